@@ -1,0 +1,15 @@
+#include "pkg_core/src/constants/qv_regexes.h"
+
+namespace qv {
+
+const Regex& reDouble() {
+  static const Regex re(R"(([+-]?\d*\.?\d+(?:[eE][+-]?\d+)?))");
+  return re;
+}
+
+const Regex& reInteger() {
+  static const Regex re(R"(^[+-]?\d+$)");
+  return re;
+}
+
+}  // namespace qv

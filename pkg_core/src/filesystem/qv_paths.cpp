@@ -1,0 +1,111 @@
+#include "pkg_core/src/filesystem/qv_paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#if defined(__APPLE__)
+#include <mach-o/dyld.h>
+#endif
+
+#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/src/filesystem/file_io.h"
+#include "pkg_core/src/logging/logger.h"
+
+namespace qv {
+namespace {
+
+// The platform separator itself; FileExtension::pathSeparator would resolve these very folders.
+constexpr const char* kSeparator = "/";
+
+const Logger& logger() { return Logger::get("QVPaths"); }
+
+std::string executablePath() {
+#if defined(__APPLE__)
+  std::uint32_t size = 0;
+  _NSGetExecutablePath(nullptr, &size);
+  std::string buffer(size, '\0');
+  if (_NSGetExecutablePath(buffer.data(), &size) != 0) return "";
+  buffer.resize(std::strlen(buffer.c_str()));
+  std::error_code ec;
+  const auto resolved = std::filesystem::canonical(buffer, ec);
+  return ec ? buffer : resolved.string();
+#else
+  std::error_code ec;
+  const auto resolved = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? "" : resolved.string();
+#endif
+}
+
+}  // namespace
+
+const QVPaths& QVPaths::instance() {
+  // A throwing constructor leaves the static unset, so the next call starts over.
+  static const QVPaths paths;
+  return paths;
+}
+
+QVPaths::QVPaths() { ensureInitialized(); }
+
+void QVPaths::ensureInitialized() {
+  initTmp();
+  initHome();
+  initDocuments();
+  initDownloads();
+  initFonts();
+  initExecutable();
+}
+
+void QVPaths::initTmp() {
+  std::error_code ec;
+  const auto tmp = std::filesystem::temp_directory_path(ec);
+  tmp_ = ec ? "/tmp" : tmp.string();
+  logger().config("tmp: " + tmp_);
+}
+
+void QVPaths::initHome() {
+  const char* home = std::getenv("HOME");
+  home_ = home != nullptr && fileio::folderExists(home) ? std::string(home) : ".";
+  logger().config("home: " + home_);
+}
+
+void QVPaths::initDocuments() {
+  const std::string path = home_ + kSeparator + "Documents";
+  if (!fileio::folderExists(path)) {
+    throw Exception("Unhandled resolver for 'documents' folder in " + home_ + ".");
+  }
+  documents_ = path;
+  logger().config("documents: " + documents_);
+}
+
+void QVPaths::initDownloads() {
+  const std::string path = home_ + kSeparator + "Downloads";
+  if (!fileio::folderExists(path)) throw Exception("Unhandled resolver for 'downloads' folder.");
+  downloads_ = path;
+  logger().config("downloads: " + downloads_);
+}
+
+void QVPaths::initFonts() {
+  fonts_ = home_ + kSeparator + ".fonts";
+  if (!fileio::folderExists(fonts_) && ::mkdir(fonts_.c_str(), 0777) != 0 && errno != EEXIST) {
+    throw FileSystemException(std::string("Creation failed (") + std::strerror(errno) + ")", fonts_);
+  }
+  logger().config("fonts: " + fonts_);
+}
+
+void QVPaths::initExecutable() {
+  const std::string exe = executablePath();
+  const std::string folder = exe.empty() ? "" : fileio::parentFolder(exe);
+  if (folder.empty() || !fileio::folderExists(folder)) {
+    throw Exception("Unhandled resolver for 'executable' folder.");
+  }
+  executable_ = folder;
+  logger().config("executable: " + executable_);
+}
+
+}  // namespace qv

@@ -1,0 +1,154 @@
+#include "pkg_core/src/text/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "pkg_core/src/text/text.h"
+
+namespace qv::text {
+namespace {
+
+bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+int digitValue(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+// Reads sign and digits of `radix` in `s`; the whole view must be consumed.
+std::optional<std::int64_t> readDigits(std::string_view s, int radix, bool negative) {
+  if (s.empty()) return std::nullopt;
+  // Accumulate as a negative number so that INT64_MIN fits.
+  std::int64_t value = 0;
+  const std::int64_t minValue = std::numeric_limits<std::int64_t>::min();
+  for (const char c : s) {
+    const int d = digitValue(c);
+    if (d >= radix) return std::nullopt;
+    if (value < (minValue + d) / radix) return std::nullopt;
+    value = value * radix - d;
+  }
+  if (!negative) {
+    if (value == minValue) return std::nullopt;
+    value = -value;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parseInt(std::string_view input) {
+  const std::string trimmed = trim(input);
+  std::string_view s = trimmed;
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return readDigits(s.substr(2), 16, negative);
+  return readDigits(s, 10, negative);
+}
+
+std::optional<std::int64_t> parseIntRadix(std::string_view s, int radix) {
+  if (radix < 2 || radix > 36) return std::nullopt;
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  return readDigits(s, radix, negative);
+}
+
+std::optional<double> parseDouble(std::string_view input) {
+  const std::string trimmed = trim(input);
+  std::string_view s = trimmed;
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s == "NaN") return std::numeric_limits<double>::quiet_NaN();
+  if (s == "Infinity") {
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  // Check the grammar first: from_chars alone would accept "inf", "nan" and hex forms.
+  std::size_t i = 0;
+  std::size_t intDigits = 0;
+  while (i < s.size() && isDigit(s[i])) ++i, ++intDigits;
+  std::size_t fracDigits = 0;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && isDigit(s[i])) ++i, ++fracDigits;
+  }
+  if (intDigits + fracDigits == 0) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t expDigits = 0;
+    while (i < s.size() && isDigit(s[i])) ++i, ++expDigits;
+    if (expDigits == 0) return std::nullopt;
+  }
+  if (i != s.size()) return std::nullopt;
+  // from_chars does not take a leading "+" or a bare trailing "."; hand it a clean form.
+  std::string clean(s);
+  if (!clean.empty() && clean[0] == '.') clean.insert(clean.begin(), '0');
+  double value = 0;
+  const auto [ptr, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // Overflow reads as infinity, underflow as zero, like the platform's reading.
+    const auto e = clean.find_first_of("eE");
+    const bool tiny = e != std::string::npos && clean[e + 1] == '-';
+    value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+  } else if (ec != std::errc() || ptr != clean.data() + clean.size()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+std::string doubleToString(double x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
+  if (x == 0) return std::signbit(x) ? "-0.0" : "0.0";
+
+  // Shortest round-trip digits in scientific form: d[.ddd]e[+-]XX.
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+  std::string sign;
+  if (sci[0] == '-') {
+    sign = "-";
+    sci.remove_prefix(1);
+  }
+  const std::size_t ePos = sci.find('e');
+  std::string digits;
+  for (const char c : sci.substr(0, ePos)) {
+    if (c != '.') digits.push_back(c);
+  }
+  int exponent = 0;
+  std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+
+  const double magnitude = std::fabs(x);
+  if (magnitude >= 1e21 || magnitude < 1e-6) {
+    std::string out = sign + digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += exponent < 0 ? "e-" : "e+";
+    out += std::to_string(exponent < 0 ? -exponent : exponent);
+    return out;
+  }
+  std::string out = sign;
+  if (exponent < 0) {
+    out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    return out;
+  }
+  const auto intLen = static_cast<std::size_t>(exponent) + 1;
+  if (digits.size() <= intLen) {
+    out += digits + std::string(intLen - digits.size(), '0') + ".0";
+  } else {
+    out += digits.substr(0, intLen) + "." + digits.substr(intLen);
+  }
+  return out;
+}
+
+}  // namespace qv::text

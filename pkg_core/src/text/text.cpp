@@ -1,0 +1,265 @@
+#include "pkg_core/src/text/text.h"
+
+#include <unicode/unistr.h>
+#include <unicode/locid.h>
+
+#include <cstdint>
+
+namespace qv::text {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one code point at s[i], advancing i; invalid sequences yield U+FFFD and advance by one byte.
+char32_t decodeAt(std::string_view s, std::size_t& i) noexcept {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int extra;
+  char32_t cp;
+  char32_t min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    extra = 1, cp = b0 & 0x1F, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    extra = 2, cp = b0 & 0x0F, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    extra = 3, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    ++i;
+    return kReplacement;
+  }
+  if (i + static_cast<std::size_t>(extra) >= s.size()) {
+    ++i;
+    return kReplacement;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return kReplacement;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return kReplacement;
+  }
+  i += static_cast<std::size_t>(extra) + 1;
+  return cp;
+}
+
+std::size_t firstNonAscii(std::string_view s) noexcept {
+  std::size_t i = 0;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
+bool isAscii(std::string_view s) noexcept { return firstNonAscii(s) == s.size(); }
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::size_t utf16Length(std::string_view s) noexcept {
+  std::size_t i = firstNonAscii(s);
+  std::size_t n = i;
+  while (i < s.size()) {
+    const char32_t c = decodeAt(s, i);
+    n += c >= 0x10000 ? 2 : 1;
+  }
+  return n;
+}
+
+std::string utf16Slice(std::string_view s, std::size_t start, std::size_t end) {
+  if (end <= start) return {};
+  const std::size_t ascii = firstNonAscii(s);
+  if (end <= ascii) return std::string(s.substr(start, end - start));
+  std::string out;
+  std::size_t unit = 0;
+  std::size_t i = 0;
+  while (i < s.size() && unit < end) {
+    const std::size_t at = i;
+    const char32_t c = decodeAt(s, i);
+    if (c >= 0x10000) {
+      // A pair: each half that falls inside the slice alone becomes U+FFFD.
+      const bool first = unit >= start && unit < end;
+      const bool second = unit + 1 >= start && unit + 1 < end;
+      if (first && second) {
+        out.append(s.substr(at, i - at));
+      } else if (first || second) {
+        appendUtf8(out, kReplacement);
+      }
+      unit += 2;
+    } else {
+      if (unit >= start) {
+        if (c == kReplacement && !(i - at == 3)) {
+          appendUtf8(out, kReplacement);
+        } else {
+          out.append(s.substr(at, i - at));
+        }
+      }
+      ++unit;
+    }
+  }
+  return out;
+}
+
+std::u16string toUtf16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const char32_t c = decodeAt(s, i);
+    if (c >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(c));
+    }
+  }
+  return out;
+}
+
+std::string toUtf8(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char32_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = kReplacement;
+    }
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
+bool isTrimSpace(char32_t c) noexcept {
+  if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+  switch (c) {
+    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case 0xFEFF:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+namespace {
+
+// Byte length of the trim-space run at the start of s.
+std::size_t leadingSpaceBytes(std::string_view s) noexcept {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t next = i;
+    const char32_t c = decodeAt(s, next);
+    if (!isTrimSpace(c)) break;
+    i = next;
+  }
+  return i;
+}
+
+// Byte offset where the trailing trim-space run of s begins.
+std::size_t trailingSpaceStart(std::string_view s) noexcept {
+  std::size_t end = s.size();
+  while (end > 0) {
+    std::size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80 && end - start < 4) --start;
+    std::size_t next = start;
+    const char32_t c = decodeAt(s, next);
+    if (next != end || !isTrimSpace(c)) break;
+    end = start;
+  }
+  return end;
+}
+
+}  // namespace
+
+std::string trim(std::string_view s) {
+  const std::size_t b = leadingSpaceBytes(s);
+  const std::size_t e = trailingSpaceStart(s.substr(b));
+  return std::string(s.substr(b, e));
+}
+
+std::string trimLeft(std::string_view s) { return std::string(s.substr(leadingSpaceBytes(s))); }
+
+std::string trimRight(std::string_view s) { return std::string(s.substr(0, trailingSpaceStart(s))); }
+
+namespace {
+
+std::string icuCase(std::string_view s, bool upper) {
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+  if (upper) {
+    u.toUpper(icu::Locale::getRoot());
+  } else {
+    u.toLower(icu::Locale::getRoot());
+  }
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+}  // namespace
+
+std::string toUpperCase(std::string_view s) {
+  if (!isAscii(s)) return icuCase(s, true);
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string toLowerCase(std::string_view s) {
+  if (!isAscii(s)) return icuCase(s, false);
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool isValidUtf8(std::string_view bytes) noexcept {
+  std::size_t i = firstNonAscii(bytes);
+  while (i < bytes.size()) {
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t at = i;
+    const char32_t c = decodeAt(bytes, i);
+    // decodeAt turns a bad sequence into one replacement byte-step; a real U+FFFD takes three bytes.
+    if (c == kReplacement && i - at != 3) return false;
+  }
+  return true;
+}
+
+std::string latin1ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (const char ch : bytes) appendUtf8(out, static_cast<unsigned char>(ch));
+  return out;
+}
+
+}  // namespace qv::text

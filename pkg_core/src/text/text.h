@@ -1,0 +1,53 @@
+// Text primitives shared by every package. A text is a std::string holding UTF-8; positions and lengths
+// that the system counts are UTF-16 code units, and these helpers convert between the two views.
+// Every function has an ASCII fast path, so plain texts cost no more than byte operations.
+//
+//   qv::text::utf16Length("héllo")          == 5
+//   qv::text::utf16Slice("abcdef", 1, 3)    == "bc"
+//   qv::text::trim("\u00A0 x \t")           == "x"
+//   qv::text::toUpperCase("straße")         == "STRASSE"
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qv::text {
+
+// True when every byte is below 0x80.
+bool isAscii(std::string_view s) noexcept;
+
+// Number of UTF-16 code units of the UTF-8 text `s` (a code point above U+FFFF counts two).
+std::size_t utf16Length(std::string_view s) noexcept;
+
+// The UTF-8 text of the code units [start, end) of `s`. The caller keeps 0 <= start <= end <= utf16Length(s).
+// A cut through a surrogate pair leaves the lone half as U+FFFD.
+std::string utf16Slice(std::string_view s, std::size_t start, std::size_t end);
+
+// Conversions between UTF-8 and UTF-16; invalid UTF-8 sequences become U+FFFD, lone surrogates U+FFFD.
+std::u16string toUtf16(std::string_view s);
+std::string toUtf8(std::u16string_view s);
+
+// True for the characters trimming removes: U+0009..U+000D, U+0020, U+0085, U+00A0, U+1680, U+2000..U+200A,
+// U+2028, U+2029, U+202F, U+205F, U+3000 and U+FEFF. Nothing else.
+bool isTrimSpace(char32_t c) noexcept;
+
+// `s` without the trim-space characters at both ends (or only at the start / the end).
+std::string trim(std::string_view s);
+std::string trimLeft(std::string_view s);
+std::string trimRight(std::string_view s);
+
+// Full Unicode case mappings (root locale): one character may map to several ("ß" -> "SS").
+std::string toUpperCase(std::string_view s);
+std::string toLowerCase(std::string_view s);
+
+// True when `bytes` is well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
+bool isValidUtf8(std::string_view bytes) noexcept;
+
+// Each byte taken as the code point of the same value, encoded as UTF-8.
+std::string latin1ToUtf8(std::string_view bytes);
+
+// The UTF-8 encoding of one code point.
+void appendUtf8(std::string& out, char32_t c);
+
+}  // namespace qv::text

@@ -1,0 +1,36 @@
+#include "pkg_core/src/utils/looks_like_util.h"
+
+#include <nlohmann/json.hpp>
+
+#include "pkg_core/src/text/regex.h"
+
+namespace qv {
+namespace {
+
+const Regex& hexColorRegexp() {
+  static const Regex re(R"(^#([a-fA-F0-9]{6}|[a-fA-F0-9]{3})$)");
+  return re;
+}
+
+}  // namespace
+
+bool looksLikeHexColor(std::string_view text) { return hexColorRegexp().hasMatch(text); }
+
+bool looksLikeJsonObject(std::string_view text) {
+  return text.size() >= 2 && text.front() == '{' && text.back() == '}';
+}
+
+bool looksLikeJsonArray(std::string_view text) {
+  return text.size() >= 2 && text.front() == '[' && text.back() == ']';
+}
+
+bool isJsonParsable(std::string_view text) {
+  // accept() validates without building a value and never throws on bad input.
+  return nlohmann::json::accept(text.begin(), text.end());
+}
+
+bool looksLikeJson(std::string_view text) {
+  return (looksLikeJsonObject(text) || looksLikeJsonArray(text)) && isJsonParsable(text);
+}
+
+}  // namespace qv

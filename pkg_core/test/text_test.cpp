@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "pkg_core/src/text/text.h"
+
+namespace qv::text {
+namespace {
+
+TEST(Text, Utf16LengthCountsCodeUnits) {
+  EXPECT_EQ(utf16Length(""), 0u);
+  EXPECT_EQ(utf16Length("abc"), 3u);
+  EXPECT_EQ(utf16Length("h\u00E9llo"), 5u);
+  EXPECT_EQ(utf16Length("\u20AC"), 1u);
+  EXPECT_EQ(utf16Length("a\U0001F600b"), 4u);  // outside the BMP: a surrogate pair
+}
+
+TEST(Text, Utf16SliceCutsByCodeUnits) {
+  EXPECT_EQ(utf16Slice("abcdef", 1, 3), "bc");
+  EXPECT_EQ(utf16Slice("h\u00E9llo", 1, 3), "\u00E9l");
+  EXPECT_EQ(utf16Slice("a\U0001F600b", 1, 3), "\U0001F600");
+  EXPECT_EQ(utf16Slice("a\U0001F600b", 0, 2), "a\uFFFD");  // half a pair
+  EXPECT_EQ(utf16Slice("abc", 2, 2), "");
+}
+
+TEST(Text, Utf16RoundTrip) {
+  const std::string s = "x\u00E9\u20AC\U0001F600";
+  EXPECT_EQ(toUtf8(toUtf16(s)), s);
+  EXPECT_EQ(toUtf16(s).size(), utf16Length(s));
+}
+
+TEST(Text, TrimUsesTheWhiteSpaceSetExactly) {
+  EXPECT_EQ(trim(" \t\n\v\f\r x y \u00A0\u1680\u2000\u200A\u2028\u2029\u202F\u205F\u3000\uFEFF\u0085"), "x y");
+  EXPECT_EQ(trim("\u200Bx\u200B"), "\u200Bx\u200B");  // zero-width space is not white space
+  EXPECT_EQ(trim("\u180Ex"), "\u180Ex");
+  EXPECT_EQ(trim("   "), "");
+  EXPECT_EQ(trimLeft("  a  "), "a  ");
+  EXPECT_EQ(trimRight("  a  "), "  a");
+}
+
+TEST(Text, CaseMappingIsFullUnicode) {
+  EXPECT_EQ(toUpperCase("merge"), "MERGE");
+  EXPECT_EQ(toUpperCase("stra\u00DFe"), "STRASSE");
+  EXPECT_EQ(toLowerCase("\u00C9T\u00C9"), "\u00E9t\u00E9");
+  EXPECT_EQ(toLowerCase("ABC def"), "abc def");
+}
+
+TEST(Text, Utf8Validation) {
+  EXPECT_TRUE(isValidUtf8(""));
+  EXPECT_TRUE(isValidUtf8("plain"));
+  EXPECT_TRUE(isValidUtf8("\u00E9\u20AC\U0001F600\uFFFD"));
+  for (const std::string bad : {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xFF", "\xE2\x82"}) {
+    EXPECT_FALSE(isValidUtf8(bad)) << bad;
+  }
+}
+
+TEST(Text, Latin1DecodesEveryByte) {
+  EXPECT_EQ(latin1ToUtf8("caf\xE9"), "caf\u00E9");
+  EXPECT_EQ(latin1ToUtf8(std::string("\x00\xFF", 2)), std::string("\x00", 1) + "\u00FF");
+}
+
+}  // namespace
+}  // namespace qv::text

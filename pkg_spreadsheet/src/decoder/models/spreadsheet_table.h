@@ -1,0 +1,51 @@
+// SpreadsheetTable: one decoded sheet. Rows of cell values with parallel rows of style references; once
+// decoding is done both hold exactly maxRows rows of exactly maxCols entries.
+//
+//   for (std::size_t i = 0; i < table.rows.size(); ++i)
+//     for (std::size_t j = 0; j < table.rows[i].size(); ++j) {
+//       const qv::CellValue& value = table.rows[i][j];
+//       const qv::CellStyle* style = table.styleAt(i, j);   // nullptr: no style
+//     }
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "pkg_spreadsheet/src/decoder/models/cell_style.h"
+
+namespace qv {
+
+// A decoded cell value; monostate is "absent".
+using CellValue = std::variant<std::monostate, std::string, std::int64_t, double, bool>;
+
+// A style entry of rowStyles: kNoStyle, or 1 + an index into SpreadsheetTable::styles. Cells share the few
+// distinct styles of a table, so a style entry costs four bytes instead of two texts.
+using StyleRef = std::uint32_t;
+inline constexpr StyleRef kNoStyle = 0;
+
+struct SpreadsheetTable {
+  std::vector<std::vector<CellValue>> rows;
+  std::vector<std::vector<StyleRef>> rowStyles;
+  std::int64_t maxRows = 0;
+  std::int64_t maxCols = 0;
+  // The distinct styles that rowStyles refers to.
+  std::vector<CellStyle> styles;
+
+  // The style at row i, column j, or nullptr when there is none (outside rowStyles, or absent).
+  const CellStyle* styleAt(std::size_t i, std::size_t j) const {
+    if (i >= rowStyles.size() || j >= rowStyles[i].size()) return nullptr;
+    const StyleRef ref = rowStyles[i][j];
+    return ref == kNoStyle ? nullptr : &styles[ref - 1];
+  }
+
+  // Adds `style` to styles and returns its reference.
+  StyleRef addStyle(const CellStyle& style) {
+    styles.push_back(style);
+    return static_cast<StyleRef>(styles.size());
+  }
+};
+
+}  // namespace qv
