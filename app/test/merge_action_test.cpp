@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/test/merge_runner.h"
+#include "app/test/merge_workspace.h"
+#include "pkg_core/src/exceptions/errors.h"
+
+namespace qv {
+namespace {
+
+using testing::Table;
+
+// The header and seven stores before 'Store (1234)' at index 7, and two after it.
+Table distribution() {
+  Table rows = {{"Nr", "Plaats", "Winkel", "Dozen"}};
+  for (int i = 1; i <= 6; ++i) rows.push_back({std::to_string(i), "Stad", "Shop " + std::to_string(i) + " (10" + std::to_string(i) + ")", ""});
+  rows.push_back({"7", "Stad", "Store (1234)", ""});
+  rows.push_back({"8", "Stad", "Other (555)", ""});
+  rows.push_back({"9", "Stad", "Last (999)", ""});
+  return rows;
+}
+
+struct MergeResult {
+  std::string console;
+  std::string output;
+};
+
+// Runs one merge over the given inputs and returns its console lines and output file.
+MergeResult merge(const Table& list, const Table& counts) {
+  const testing::MergeWorkspace workspace;
+  workspace.writeDistribution(list);
+  workspace.writeBoxCounts(counts);
+  ::testing::internal::CaptureStdout();
+  MergeRunner::press();
+  MergeResult result{::testing::internal::GetCapturedStdout(), workspace.readAsset(testing::kOutputFile)};
+  return result;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+TEST(Merge, ExpandsAMatchedStoreByItsCount) {
+  const auto result = merge(distribution(), {{"Code", "Naam", "Dozen"}, {"X1234", "Store", "3"}});
+  EXPECT_EQ(lines(result.console), (std::vector<std::string>{
+                                       "7, 3, Store (1234)",
+                                       "[7, Stad, Store (1234), Doos 1 van 3]",
+                                       "[7, Stad, Store (1234), Doos 2 van 3]",
+                                       "[7, Stad, Store (1234), Doos 3 van 3]",
+                                       "ready",
+                                   }));
+  Table expected = distribution();
+  expected[7][3] = "Doos 1 van 3";
+  auto second = expected[7];
+  second[3] = "Doos 2 van 3";
+  auto third = expected[7];
+  third[3] = "Doos 3 van 3";
+  expected.insert(expected.begin() + 8, {second, third});
+  EXPECT_EQ(result.output, testing::tsv(expected));
+}
+
+TEST(Merge, ReadsCountsInFourWays) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1", "1"},     {"0", "0"},     {"", "0"},      {"abc", "0"},  {"true", "0"}, {"2.9", "2"},
+      {"-2", "-2"},   {"0x3", "3"},   {" 2 ", "2"},   {"0.002 KB", "2"}, {"-0.5", "0"}, {".9e1", "9"},
+  };
+  for (const auto& [count, read] : cases) {
+    const auto result = merge(distribution(), {{"Code", "Naam", "Dozen"}, {"X1234", "Store", count}});
+    EXPECT_EQ(lines(result.console).front(), std::string("7, ") + read + ", Store (1234)") << count;
+    const int labelled = std::max(0, std::stoi(read));
+    EXPECT_EQ(lines(result.output).size(), distribution().size() + std::max(0, labelled - 1)) << count;
+  }
+}
+
+TEST(Merge, MatchesByKeyThenCodeThenName) {
+  Table list = {{"Nr", "Plaats", "Winkel", "Dozen"},
+                {"1", "A", "Shop (12) Centre", ""},
+                {"2", "B", "Store", ""},
+                {"3", "C", "Exact (77)", ""}};
+  const auto result = merge(list, {{"Code", "Naam", "Dozen"},
+                                   {"X12", "Renamed", "1"},
+                                   {"X404", "Store", "1"},
+                                   {"X77", "Exact", "1"},
+                                   {"X404", "", "0"}});
+  EXPECT_EQ(lines(result.console), (std::vector<std::string>{
+                                       "1, 1, Renamed (12)",
+                                       "[1, A, Shop (12) Centre, Doos 1 van 1]",
+                                       "2, 1, Store (404)",
+                                       "[2, B, Store, Doos 1 van 1]",
+                                       "3, 1, Exact (77)",
+                                       "[3, C, Exact (77), Doos 1 van 1]",
+                                       "0, 0,  (404)",
+                                       "ready",
+                                   }));
+}
+
+TEST(Merge, ASecondRowForTheSameStoreExpandsTheFirstBlock) {
+  const auto result = merge(distribution(), {{"Code", "Naam", "Dozen"}, {"X1234", "Store", "2"}, {"X1234", "Store", "3"}});
+  const auto out = lines(result.output);
+  ASSERT_EQ(out.size(), distribution().size() + 4 - 1);
+  const std::vector<std::string> labels = {"Doos 1 van 3", "Doos 2 van 3", "Doos 3 van 3", "Doos 2 van 2"};
+  for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(out[7 + i], "7\tStad\tStore (1234)\t" + labels[i]);
+  EXPECT_EQ(out[11], "8\tStad\tOther (555)\t");
+}
+
+TEST(Merge, AnEmptyStoreNameMatchesTheHeader) {
+  const auto result = merge(distribution(), {{"Code", "Naam", "Dozen"}, {"X404", "", "2"}});
+  const auto out = lines(result.output);
+  EXPECT_EQ(out[0], "Nr\tPlaats\tWinkel\tDoos 1 van 2");
+  EXPECT_EQ(out[1], "Nr\tPlaats\tWinkel\tDoos 2 van 2");
+}
+
+TEST(Merge, AWorkbookOfOnlyAHeaderWritesTheListAsRead) {
+  // Cells are trimmed and tabs inside cells never reach the list, so the list comes back as written.
+  const auto result = merge(distribution(), {{"Code", "Naam", "Dozen"}});
+  EXPECT_EQ(result.console, "ready\n");
+  EXPECT_EQ(result.output, testing::tsv(distribution()));
+}
+
+struct FailingMerge {
+  const char* name;
+  Table list;
+  Table counts;
+  std::string error;  // the error's text form
+  std::size_t consoleLines;
+};
+
+TEST(Merge, AFailingMergeWritesNothingAndLeavesInputsAlone) {
+  Table narrow = distribution();
+  for (auto& row : narrow) row.resize(3);
+  const FailingMerge cases[] = {
+      {"unmatched, one box", distribution(), {{"h"}, {"X1", "Nobody", "1"}}, "RangeError: Invalid row: -1 (resolved to -1)", 1},
+      {"unmatched, two boxes", distribution(), {{"h"}, {"X1", "Nobody", "2"}},
+       "RangeError: Invalid row index: -1 (resolved to -1)", 1},
+      {"no label column", narrow, {{"h"}, {"X1234", "Store", "1"}}, "RangeError: Invalid column: 3 (resolved to 3)", 1},
+      {"not a number", distribution(), {{"h"}, {"X1234", "Store", "NaN"}},
+       "Unsupported operation: Box count 'NaN' of 'Store (1234)' is not a finite number", 0},
+      {"too many boxes", distribution(), {{"h"}, {"X1234", "Store", "1 EB"}},
+       "RangeError: Box count 1000000000000000000 of 'Store (1234)' exceeds the limit of 1048576 boxes", 1},
+      {"lines before the failure stay", distribution(), {{"h"}, {"X1234", "Store", "1"}, {"X1", "Nobody", "1"}},
+       "RangeError: Invalid row: -1 (resolved to -1)", 3},
+  };
+  for (const auto& c : cases) {
+    const testing::MergeWorkspace workspace;
+    workspace.writeDistribution(c.list);
+    workspace.writeBoxCounts(c.counts);
+    workspace.writeAsset(testing::kOutputFile, "older output\n");
+    const std::string listBefore = workspace.readAsset(testing::kDistributionFile);
+    const std::string countsBefore = workspace.readAsset(testing::kBoxCountFile);
+
+    ::testing::internal::CaptureStdout();
+    std::string error;
+    try {
+      MergeRunner::press();
+    } catch (const Error& e) {
+      error = e.toString();
+    }
+    const auto console = lines(::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(console.size(), c.consoleLines) << c.name;
+    EXPECT_EQ(workspace.readAsset(testing::kOutputFile), "older output\n") << c.name;
+    EXPECT_EQ(workspace.readAsset(testing::kDistributionFile), listBefore) << c.name;
+    EXPECT_EQ(workspace.readAsset(testing::kBoxCountFile), countsBefore) << c.name;
+  }
+}
+
+TEST(Merge, MissingInputsFailBeforeAnythingIsPrinted) {
+  const testing::MergeWorkspace workspace;
+  workspace.writeBoxCounts({{"h"}});
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(MergeRunner::press(), FileSystemException);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_FALSE(std::filesystem::exists(workspace.assets() / testing::kOutputFile));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,41 @@
+// A temporary working folder with an assets/ folder for one merge, and writers for its two inputs.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pkg_core/test/support/temp_dir.h"
+
+namespace qv::testing {
+
+using Table = std::vector<std::vector<std::string>>;
+
+inline constexpr const char* kDistributionFile = "Zelmo kraskaarten verspreiding wk 33.tsv";
+inline constexpr const char* kBoxCountFile = "Quarlo verdeellijst campagne TQS V2_aantal dozen.xlsx";
+inline constexpr const char* kOutputFile = "output_Sheet1.tsv";
+
+// Rows joined by tabs, each ended by a line feed.
+std::string tsv(const Table& rows);
+
+// A minimal XLSX workbook with one sheet "Sheet1" whose cells are inline strings.
+std::string xlsxOf(const Table& rows);
+
+class MergeWorkspace {
+ public:
+  // Makes the folder, points HOME at a test home and changes into the folder; the destructor changes back.
+  MergeWorkspace();
+  ~MergeWorkspace();
+
+  std::filesystem::path assets() const { return dir_.path() / "assets"; }
+  void writeDistribution(const Table& rows) const;
+  void writeBoxCounts(const Table& rows) const;
+  void writeAsset(const std::string& name, const std::string& bytes) const;
+  std::string readAsset(const std::string& name) const;
+
+ private:
+  TempDir dir_;
+  std::filesystem::path previous_;
+};
+
+}  // namespace qv::testing

@@ -1,0 +1,110 @@
+// Times whole merges against the reads and the write they contain, and replays a merge on given inputs.
+//
+//   merge_bench                 generated lists of 5,000 and 10,000 stores (counts 1 to 5)
+//   merge_bench <working-dir>   one merge in that folder: console lines on stdout, timing on stderr,
+//                               exit status 1 and the error's text form on stderr when the merge fails
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "app/test/merge_runner.h"
+#include "app/test/merge_workspace.h"
+#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_spreadsheet/src/spreadsheet.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int replay(const fs::path& folder) {
+  fs::current_path(folder);
+  const auto start = Clock::now();
+  try {
+    qv::MergeRunner::press();
+  } catch (const qv::Error& e) {
+    std::cout.flush();
+    std::cerr << e.toString() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  std::cerr << "merge took " << secondsSince(start) * 1000 << " ms\n";
+  return 0;
+}
+
+struct Timing {
+  double merge;
+  double io;
+  std::size_t outputRows;
+};
+
+Timing measure(int stores) {
+  qv::testing::Table list = {{"Nr", "Plaats", "Winkel", "Dozen", "Adres", "Postcode", "Regio", "Opmerking"}};
+  qv::testing::Table counts = {{"Code", "Naam", "Dozen"}};
+  for (int i = 0; i < stores; ++i) {
+    const std::string code = std::to_string(10000 + i);
+    const std::string name = "Winkel " + std::to_string(i);
+    list.push_back({std::to_string(i + 1), "Plaats " + std::to_string(i % 97), name + " (" + code + ")", "",
+                    "Straat " + std::to_string(i), std::to_string(1000 + i % 8999) + " AB", "Regio " + std::to_string(i % 12),
+                    "opmerking"});
+    counts.push_back({"F" + code, name, std::to_string(1 + i % 5)});
+  }
+  const qv::testing::MergeWorkspace workspace;
+  workspace.writeDistribution(list);
+  workspace.writeBoxCounts(counts);
+
+  // The console goes to a buffer: the bench times the merge, not the terminal.
+  std::ostringstream console;
+  auto* previous = std::cout.rdbuf(console.rdbuf());
+  const auto mergeStart = Clock::now();
+  qv::MergeRunner::press();
+  const double merge = secondsSince(mergeStart);
+  std::cout.rdbuf(previous);
+
+  // The I/O inside it alone: both reads, and the write of the expanded sheet.
+  const auto readStart = Clock::now();
+  qv::Spreadsheet listBook(std::string("assets/") + qv::testing::kDistributionFile);
+  qv::Spreadsheet countBook(std::string("assets/") + qv::testing::kBoxCountFile);
+  listBook.readSync();
+  countBook.readSync();
+  const double read = secondsSince(readStart);
+
+  qv::Spreadsheet expanded(std::string("assets/") + qv::testing::kOutputFile);
+  expanded.readSync();
+  const auto writeStart = Clock::now();
+  qv::Spreadsheet out;
+  out.doAddSheet(expanded.getFirstSheet());
+  out.writeSync("assets/bench.tsv");
+  const double io = read + secondsSince(writeStart);
+  return {merge, io, expanded.getFirstSheet().data().size()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2) return replay(argv[1]);
+  if (argc > 2) {
+    std::cerr << "usage: merge_bench [working-folder]\n";
+    return 2;
+  }
+  const Timing small = measure(5000);
+  const Timing large = measure(10000);
+  std::printf("stores  output rows  merge ms  io ms  merge/io\n");
+  for (const auto& [stores, t] : {std::pair{5000, small}, std::pair{10000, large}}) {
+    std::printf("%6d  %11zu  %8.1f  %5.1f  %8.2f\n", stores, t.outputRows, t.merge * 1000, t.io * 1000,
+                t.merge / t.io);
+  }
+  std::printf("doubling the stores: %.2f x the time (target <= 2.5)\n", large.merge / small.merge);
+  return 0;
+}
