@@ -1,0 +1,10 @@
+#include "app/src/main.h"
+
+#include "app/src/my_app.h"
+#include "platform/ui/src/run_app.h"
+
+namespace qv {
+
+void main() { ui::runApp(MyApp::instance()); }
+
+}  // namespace qv

@@ -1,0 +1,243 @@
+// Timing program for the spreadsheet model: reading a large TSV file into "Sheet1", writing it back as TSV,
+// and row insertions with cell edits. Run by hand: spreadsheet_bench [rows]. Each reading runs in a child
+// process so that its peak memory is its own.
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pkg_core/src/filesystem/file_io.h"
+#include "pkg_spreadsheet/pkg_spreadsheet.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double statusBytes(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::strtod(line.c_str() + prefix.size(), nullptr) * 1024.0;
+  }
+  return 0;
+}
+
+// Runs `f` in a child process and waits for it.
+template <typename F>
+void inChild(F&& f) {
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    f();
+    std::fflush(stdout);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+std::string makeTsv(std::size_t rows, std::size_t cols) {
+  std::mt19937 rng(42);
+  const char* letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
+  std::string text;
+  text.reserve(rows * cols * 13);
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < cols; ++c) {
+      if (c > 0) text += '\t';
+      const std::size_t len = 8 + rng() % 7;  // 8..14 characters: short texts, as in a distribution list
+      text += static_cast<char>('A' + rng() % 26);
+      for (std::size_t i = 1; i + 1 < len; ++i) text += letters[rng() % 63];
+      text += static_cast<char>('a' + rng() % 26);
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// Reads the file in the same pieces as the reader and splits it into lines and fields (views into the
+// buffer), keeping nothing but a count.
+std::size_t floorRead(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::string buffer;
+  std::size_t fields = 0;
+  std::size_t bytes = 0;
+  std::vector<char> chunk(1 << 20);
+  std::size_t n;
+  while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) {
+    buffer.append(chunk.data(), n);
+    std::size_t pos = 0;
+    for (;;) {
+      const char* start = buffer.data() + pos;
+      const char* nl = static_cast<const char*>(std::memchr(start, '\n', buffer.size() - pos));
+      if (!nl) break;
+      std::string_view line(start, static_cast<std::size_t>(nl - start));
+      for (std::size_t from = 0;;) {
+        const std::size_t tab = line.find('\t', from);
+        const std::string_view field = line.substr(from, tab == std::string_view::npos ? line.npos : tab - from);
+        bytes += field.size();
+        ++fields;
+        if (tab == std::string_view::npos) break;
+        from = tab + 1;
+      }
+      pos = static_cast<std::size_t>(nl - buffer.data()) + 1;
+    }
+    buffer.erase(0, pos);
+  }
+  std::fclose(f);
+  return fields + (bytes == 0 ? 1 : 0);
+}
+
+// The same split, keeping every field as a text in rows: what building the rows alone costs.
+std::vector<std::vector<std::string>> bareRows(const std::string& path) {
+  std::vector<std::vector<std::string>> rows;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::string buffer;
+  std::vector<char> chunk(1 << 20);
+  std::size_t n;
+  while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) {
+    buffer.append(chunk.data(), n);
+    std::size_t pos = 0;
+    for (;;) {
+      const char* start = buffer.data() + pos;
+      const char* nl = static_cast<const char*>(std::memchr(start, '\n', buffer.size() - pos));
+      if (!nl) break;
+      std::string_view line(start, static_cast<std::size_t>(nl - start));
+      std::vector<std::string> row;
+      row.reserve(8);
+      for (std::size_t from = 0;;) {
+        const std::size_t tab = line.find('\t', from);
+        row.emplace_back(line.substr(from, tab == std::string_view::npos ? line.npos : tab - from));
+        if (tab == std::string_view::npos) break;
+        from = tab + 1;
+      }
+      rows.push_back(std::move(row));
+      pos = static_cast<std::size_t>(nl - buffer.data()) + 1;
+    }
+    buffer.erase(0, pos);
+  }
+  std::fclose(f);
+  return rows;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t rows = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200'000;
+  const fs::path dir = fs::temp_directory_path() / ("qv-spreadsheet-bench-" + std::to_string(getpid()));
+  fs::create_directories(dir / "Documents");
+  fs::create_directories(dir / "Downloads");
+  setenv("HOME", dir.c_str(), 1);
+  const std::string path = (dir / "list.tsv").string();
+  double mb = 0;
+  {
+    const std::string text = makeTsv(rows, 8);
+    mb = static_cast<double>(text.size()) / 1e6;
+    qv::fileio::writeBytesAtomically(path, text);
+  }
+  std::printf("input: %zu rows x 8 columns, %.1f MB\n", rows, mb);
+
+  for (int run = 0; run < 3; ++run) {
+    inChild([&] {
+      const auto start = Clock::now();
+      const auto kept = bareRows(path);
+      std::printf("bare:  building the rows alone (split and keep every field, no sheet) %.3f s, %zu rows\n",
+                  secondsSince(start), kept.size());
+    });
+    inChild([&] {
+      auto start = Clock::now();
+      const std::size_t fields = floorRead(path);
+      const double floor = secondsSince(start);
+
+      const double base = statusBytes("VmRSS");
+      start = Clock::now();
+      qv::Spreadsheet book(path);
+      qv::Sheet& sheet = book.readSync().getFirstSheet();
+      const double read = secondsSince(start);
+      const double peak = statusBytes("VmHWM") - base;
+      const double held = statusBytes("VmRSS") - base;
+      std::printf("read:  %.0f MB/s (%.3f s), floor %.0f MB/s (%.3f s, %zu fields): %.2f x floor; "
+                  "peak +%.1f MB = %.2f x file, held +%.1f MB\n",
+                  mb / read, read, mb / floor, floor, fields, read / floor, peak / 1e6, peak / 1e6 / mb,
+                  held / 1e6);
+      if (std::as_const(sheet).data().size() != rows) std::printf("unexpected row count\n");
+    });
+  }
+
+  inChild([&] {
+    qv::Spreadsheet book(path);
+    qv::Sheet& sheet = book.readSync().getFirstSheet();
+    qv::Spreadsheet out;
+    out.doAddSheet(sheet);
+    const std::string target = (dir / "out.tsv").string();
+    // The file system makes single writes noisy: the best of several rounds of each is reported.
+    double write = 1e9;
+    double oneGo = 1e9;
+    double plain = 1e9;
+    for (int run = 0; run < 9; ++run) {
+      auto start = Clock::now();
+      const auto written = out.writeSync(target);
+      write = std::min(write, secondsSince(start));
+      const std::string bytes = qv::fileio::readBytes(written.front());
+      start = Clock::now();
+      qv::fileio::writeBytesAtomically((dir / "same.tsv").string(), bytes);
+      oneGo = std::min(oneGo, secondsSince(start));
+      start = Clock::now();
+      std::FILE* f = std::fopen((dir / "plain.tsv").c_str(), "wb");
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+      plain = std::min(plain, secondsSince(start));
+    }
+    std::printf("write: %.0f MB/s (best %.3f s); the same bytes in one go %.3f s (atomic) / %.3f s (plain): "
+                "%.2f x / %.2f x\n",
+                mb / write, write, oneGo, plain, write / oneGo, write / plain);
+  });
+
+  inChild([&] {
+    qv::Sheet::Data data;
+    std::mt19937 rng(7);
+    for (int r = 0; r < 10'000; ++r) {
+      std::vector<std::string> row;
+      for (int c = 0; c < 8; ++c) {
+        std::string cell = std::to_string(r);
+        cell += 'c';
+        cell += std::to_string(c);
+        row.push_back(std::move(cell));
+      }
+      data.push_back(std::move(row));
+    }
+    qv::Sheet sheet("Sheet1", std::move(data));
+    const std::vector<std::string> cells{"a", "b", "store", "", "e", "f", "g", "h"};
+    const int pairs = 10'000;
+    const auto start = Clock::now();
+    for (int i = 0; i < pairs; ++i) {
+      const auto at = static_cast<std::int64_t>(rng() % (std::as_const(sheet).data().size() + 1));
+      sheet.doInsertRowAt(at, cells);
+      std::string label = "Doos ";
+      label += std::to_string(i % 5 + 1);
+      label += " van 5";
+      sheet.setCell(at, 3, std::move(label));
+    }
+    const double t = secondsSince(start);
+    std::printf("edits: %.0f insert+setCell pairs/s (%.0f edits/s), 10,000 -> %zu rows\n", pairs / t,
+                2 * pairs / t, std::as_const(sheet).data().size());
+  });
+
+  fs::remove_all(dir);
+  return 0;
+}

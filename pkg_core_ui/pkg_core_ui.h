@@ -1,0 +1,6 @@
+// pkg_core_ui: the label rendering modes (ViewType) and the conversions between the toolkit's colour and
+// RGB (ColorExtension, RgbExtension).
+#pragma once
+
+#include "pkg_core_ui/src/enums/view_type.h"
+#include "pkg_core_ui/src/extensions/color_extension.h"

@@ -1,0 +1,74 @@
+#include "pkg_spreadsheet/src/decoder/decoder_base.h"
+
+#include <algorithm>
+
+#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_spreadsheet/src/decoder/impl/ods_decoder.h"
+#include "pkg_spreadsheet/src/decoder/impl/xlsx_decoder.h"
+#include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
+#include "pkg_core/src/text/text.h"
+
+namespace qv {
+
+std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::decodeBytes(std::string_view bytes) {
+  // The archive reads the caller's bytes in place; every decoder finishes its work in its constructor.
+  detail::ZipArchive archive(bytes);
+  return newSpreadsheetDecoder(archive);
+}
+
+const std::map<std::string, std::string>& SpreadsheetDecoder::spreasheetExtensionMap() {
+  static const std::map<std::string, std::string> map{
+      {"ods", "application/vnd.oasis.opendocument.spreadsheet"},
+      {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+  };
+  return map;
+}
+
+std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::newSpreadsheetDecoder(detail::ZipArchive& archive) {
+  if (const auto mimetype = archive.find("mimetype")) {
+    const detail::MemberBuffer bytes = archive.read(*mimetype);
+    if (!text::isValidUtf8(bytes.view())) throw FormatException("Invalid UTF-8 in 'mimetype'");
+    if (bytes.view() == spreasheetExtensionMap().at("ods")) return std::make_unique<OdsDecoder>(archive);
+  } else if (archive.find("xl/workbook.xml")) {
+    return std::make_unique<XlsxDecoder>(archive);
+  }
+  throw UnsupportedError("Spreadsheet format unsupported");
+}
+
+SpreadsheetTable& SpreadsheetDecoder::putTable(const std::string& name) {
+  for (auto& [key, table] : tables_) {
+    if (key == name) {
+      table = SpreadsheetTable();
+      return table;
+    }
+  }
+  tables_.emplace_back(name, SpreadsheetTable());
+  return tables_.back().second;
+}
+
+bool SpreadsheetDecoder::isEmptyRow(const std::vector<CellValue>& row) {
+  return std::all_of(row.begin(), row.end(),
+                     [](const CellValue& value) { return std::holds_alternative<std::monostate>(value); });
+}
+
+void SpreadsheetDecoder::countFilledRow(SpreadsheetTable& table, const std::vector<CellValue>& row) {
+  const auto count = static_cast<std::int64_t>(table.rows.size());
+  if (isNotEmptyRow(row) && table.maxRows < count) table.maxRows = count;
+}
+
+void SpreadsheetDecoder::countFilledColumn(SpreadsheetTable& table, const std::vector<CellValue>& row,
+                                           const CellValue& value) {
+  const auto length = static_cast<std::int64_t>(row.size());
+  if (!std::holds_alternative<std::monostate>(value) && table.maxCols < length) table.maxCols = length;
+}
+
+void SpreadsheetDecoder::normalizeTable(SpreadsheetTable& table) {
+  const auto maxRows = static_cast<std::size_t>(std::max<std::int64_t>(table.maxRows, 0));
+  const auto maxCols = static_cast<std::size_t>(std::max<std::int64_t>(table.maxCols, 0));
+  if (table.rows.size() > maxRows) table.rows.resize(maxRows);
+  for (auto& row : table.rows) row.resize(maxCols);
+  if (table.rowStyles.size() > maxRows) table.rowStyles.resize(maxRows);
+  for (auto& row : table.rowStyles) row.resize(maxCols, kNoStyle);
+}
+
+}  // namespace qv

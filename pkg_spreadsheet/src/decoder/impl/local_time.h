@@ -1,0 +1,64 @@
+// Date and time texts of decoded cells, in the local time zone of the process.
+//
+//   qv::detail::serialDateTimeText(2.5)        == "1900-01-01T12:00:00.000"
+//   qv::detail::serialTimeText(0.75)           == "18:00:00"
+//   qv::detail::isoDateTimeText("2024-01-31")  == "2024-01-31T00:00:00.000"
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace qv::detail {
+
+// A spreadsheet serial number: days since the start of 30 December 1899, read as an integer or a real.
+using SerialNumber = std::variant<std::int64_t, double>;
+
+// A date and wall-clock time, proleptic Gregorian.
+struct CivilTime {
+  std::int64_t year;
+  int month, day, hour, minute, second;
+};
+
+// Converts serial numbers for one decoding: the local midnights it starts from are looked up once (each
+// lookup of a local time by its fields rereads the zone settings), then every conversion is arithmetic plus
+// one local-time breakdown.
+class SerialClock {
+ public:
+  std::string dateTimeText(const SerialNumber& serial);
+  std::string timeText(const SerialNumber& serial);
+
+ private:
+  // The zone's offset over one UTC day, when it is the same all day; days with a change of offset take
+  // the system's local-time breakdown second by second.
+  struct Day {
+    std::int64_t day = INT64_MIN;
+    bool uniform = false;
+    std::int64_t offsetSeconds = 0;
+  };
+  std::optional<CivilTime> localFields(std::int64_t epochSeconds);
+
+  std::int64_t dateBaseMs_ = 0, timeBaseMs_ = 0;
+  bool haveDateBase_ = false, haveTimeBase_ = false;
+  std::array<Day, 256> days_{};
+};
+
+// Local midnight of 30 December 1899 plus the serial's elapsed time (days x 86,400,000 ms, truncated toward
+// zero), written "yyyy-mm-ddThh:mm:ss.mmm" in local time. Throws qv::RangeError when the result lies outside
+// the +-100,000,000 days around 1970 that a date-time can hold, or the serial is not finite.
+std::string serialDateTimeText(const SerialNumber& serial);
+
+// The hour, minute and second of local midnight of 1 January of the year 0 plus the serial's elapsed time,
+// written "hh:mm:ss". Throws like serialDateTimeText.
+std::string serialTimeText(const SerialNumber& serial);
+
+// Parses an ISO-8601 date or date-time ("2024-01-31", "2024-01-31T10:20:30.5", with "Z" or an offset for
+// UTC) and writes it back as "yyyy-mm-ddThh:mm:ss.mmm", three more digits when there are microseconds, and
+// "Z" for UTC; a value with an offset is written in UTC, one without in local time. Throws
+// qv::FormatException when the text is not such a date.
+std::string isoDateTimeText(std::string_view text);
+
+}  // namespace qv::detail

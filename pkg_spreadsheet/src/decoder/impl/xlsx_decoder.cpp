@@ -1,0 +1,475 @@
+#include "pkg_spreadsheet/src/decoder/impl/xlsx_decoder.h"
+
+#include <array>
+#include <utility>
+
+#include <pugixml.hpp>
+
+#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/src/extensions/string_extension.h"
+#include "pkg_core/src/text/number_text.h"
+#include "pkg_core/src/text/text.h"
+#include "pkg_spreadsheet/src/decoder/impl/number_reading.h"
+#include "pkg_spreadsheet/src/decoder/impl/table_guard.h"
+#include "pkg_spreadsheet/src/decoder/impl/xml_document.h"
+#include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view kRelationshipsPath = "xl/_rels/workbook.xml.rels";
+constexpr std::string_view kWorkbookPath = "xl/workbook.xml";
+constexpr std::string_view kRelationshipsNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view kStylesType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+constexpr std::string_view kWorksheetType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+constexpr std::string_view kSharedStringsType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+constexpr const char* kWhite = "FFFFFFFF";
+
+// The default indexed colours of SpreadsheetML; 8 to 15 repeat 0 to 7.
+constexpr std::array<const char*, 64> kDefaultPalette{
+    "FF000000", "FFFFFFFF", "FFFF0000", "FF00FF00", "FF0000FF", "FFFFFF00", "FFFF00FF", "FF00FFFF",
+    "FF000000", "FFFFFFFF", "FFFF0000", "FF00FF00", "FF0000FF", "FFFFFF00", "FFFF00FF", "FF00FFFF",
+    "FF800000", "FF008000", "FF000080", "FF808000", "FF800080", "FF008080", "FFC0C0C0", "FF808080",
+    "FF9999FF", "FF993366", "FFFFFFCC", "FFCCFFFF", "FF660066", "FFFF8080", "FF0066CC", "FFCCCCFF",
+    "FF000080", "FFFF00FF", "FFFFFF00", "FF00FFFF", "FF800080", "FF800000", "FF008080", "FF0000FF",
+    "FF00CCFF", "FFCCFFFF", "FFCCFFCC", "FFFFFF99", "FF99CCFF", "FFFF99CC", "FFCC99FF", "FFFFCC99",
+    "FF3366FF", "FF33CCCC", "FF99CC00", "FFFFCC00", "FFFF9900", "FFFF6600", "FF666699", "FF969696",
+    "FF003366", "FF339966", "FF003300", "FF333300", "FF993300", "FF993366", "FF333399", "FF333333",
+};
+
+[[noreturn]] void missingAttribute(const char* attribute, const char* element, std::string_view member) {
+  throw FormatException("Missing attribute '" + std::string(attribute) + "' of <" + element + "> in '" +
+                        std::string(member) + "'");
+}
+
+std::string_view requiredAttribute(pugi::xml_node node, const char* name, std::string_view member) {
+  const auto value = detail::attribute(node, name);
+  if (!value) missingAttribute(name, node.name(), member);
+  return *value;
+}
+
+using detail::readInteger;
+using detail::readNumber;
+
+CellValue toCellValue(const detail::SerialNumber& number) {
+  if (const auto* integer = std::get_if<std::int64_t>(&number)) return *integer;
+  return std::get<double>(number);
+}
+
+// The first child element v of a cell; throws "No element" when there is none.
+pugi::xml_node firstV(pugi::xml_node cell) {
+  const pugi::xml_node v = detail::nextElement(cell.first_child(), "v");
+  if (!v) throw StateError("No element");
+  return v;
+}
+
+// Capital letters stay, small letters become capitals, everything else becomes 0.
+char32_t letterOnly(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c;
+  if (c >= 'a' && c <= 'z') return c - 32;
+  return 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The column of a cell reference, as cellCoordsFromCellId gives it, without building texts for the common
+// form of ASCII letters followed by the row number.
+std::int64_t columnOfCellId(std::string_view cellId) {
+  std::size_t i = 0;
+  std::uint64_t column = 0;
+  for (; i < cellId.size(); ++i) {
+    const char c = cellId[i];
+    if (c >= 'A' && c <= 'Z') column = column * 26 + static_cast<std::uint64_t>(c - 64);
+    else if (c >= 'a' && c <= 'z') column = column * 26 + static_cast<std::uint64_t>(c - 96);
+    else break;
+  }
+  const std::string_view rowText = cellId.substr(i);
+  bool plain = true;
+  for (const char c : rowText) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) plain = false;
+  }
+  if (!plain || !detail::tryReadInteger(rowText)) return cellCoordsFromCellId(cellId)[0];
+  return static_cast<std::int64_t>(column);
+}
+
+}  // namespace
+
+std::vector<std::int64_t> cellCoordsFromCellId(std::string_view cellId) {
+  std::string letters;
+  if (text::isAscii(cellId)) {
+    for (char c : cellId) {
+      if (const char32_t letter = letterOnly(static_cast<unsigned char>(c))) letters.push_back(char(letter));
+    }
+  } else {
+    const std::u16string units = text::toUtf16(cellId);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      char32_t c = units[i];
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size()) ++i;  // a pair is one non-letter
+      if (const char32_t letter = letterOnly(c)) letters.push_back(char(letter));
+    }
+  }
+  const std::string rowText =
+      StringExtension::getRange(cellId, static_cast<std::int64_t>(letters.size()));
+  const auto row = text::parseInt(rowText);
+  if (!row) throw FormatException("Invalid cell reference: '" + std::string(cellId) + "'");
+  return {lettersToNumeric(letters), *row};
+}
+
+std::int64_t lettersToNumeric(std::string_view letters) {
+  // Unsigned arithmetic wraps instead of overflowing on absurdly long texts.
+  std::uint64_t sum = 0;
+  std::uint64_t weight = 1;
+  auto add = [&](char32_t c) {
+    std::uint64_t digit = 1;
+    if (c >= 'A' && c <= 'Z') digit = c - 64;
+    else if (c >= 'a' && c <= 'z') digit = c - 96;
+    sum += weight * digit;
+    weight *= 26;
+  };
+  if (text::isAscii(letters)) {
+    for (auto it = letters.rbegin(); it != letters.rend(); ++it) add(static_cast<unsigned char>(*it));
+  } else {
+    const std::u16string units = text::toUtf16(letters);
+    for (auto it = units.rbegin(); it != units.rend(); ++it) add(*it);
+  }
+  return static_cast<std::int64_t>(sum);
+}
+
+// What one table being decoded needs beside the table: its limits and its share of the cell styles.
+struct XlsxDecoder::TableState {
+  SpreadsheetTable& table;
+  detail::TableGuard guard;
+  std::string member;
+  std::vector<StyleRef> xfRefs;  // cell format -> the table's reference, kNoStyle until first used
+  StyleRef defaultRef = kNoStyle;
+  std::size_t lastRowLength = 0;
+
+  StyleRef defaultStyle() {
+    if (defaultRef == kNoStyle) defaultRef = table.addStyle(CellStyle::defaultStyle());
+    return defaultRef;
+  }
+};
+
+XlsxDecoder::XlsxDecoder(detail::ZipArchive& archive) : archive_(archive) {
+  parseRelations();
+  if (stylesTarget_) styles_ = readMember("xl/" + *stylesTarget_);
+  parseFormattingIndexes();
+  parseNumberFormatting();
+  parseColors();
+  parsePatternFills();
+  parseCellStyleDefinitions();
+  styles_.reset();
+  parseSharedStrings();
+  parseContent();
+}
+
+XlsxDecoder::~XlsxDecoder() = default;
+
+std::unique_ptr<detail::XmlDocument> XlsxDecoder::readMember(const std::string& path) const {
+  const auto index = archive_.find(path);
+  if (!index) return nullptr;
+  return std::make_unique<detail::XmlDocument>(archive_.read(*index), path);
+}
+
+void XlsxDecoder::parseRelations() {
+  const auto document = readMember(std::string(kRelationshipsPath));
+  if (!document) return;
+  detail::forEachDescendant(document->root(), "Relationship", [&](pugi::xml_node relation) {
+    const auto type = detail::attribute(relation, "Type");
+    if (!type) return;
+    const auto target = detail::attribute(relation, "Target");
+    if (*type == kStylesType) {
+      stylesTarget_ = target ? std::optional<std::string>(*target) : std::nullopt;
+    } else if (*type == kWorksheetType) {
+      const std::string_view id = requiredAttribute(relation, "Id", kRelationshipsPath);
+      if (!target) missingAttribute("Target", relation.name(), kRelationshipsPath);
+      worksheetTargets_[std::string(id)] = std::string(*target);
+    } else if (*type == kSharedStringsType) {
+      sharedStringsTarget_ = target ? std::optional<std::string>(*target) : std::nullopt;
+    }
+  });
+}
+
+void XlsxDecoder::parseFormattingIndexes() {
+  if (!styles_) return;
+  const pugi::xml_node cellXfs = detail::firstDescendant(styles_->root(), "cellXfs");
+  for (pugi::xml_node xf = cellXfs.child("xf"); xf; xf = xf.next_sibling("xf")) {
+    const auto id = detail::attribute(xf, "numFmtId");
+    numFormatIds_.push_back(id ? readInteger(*id) : 0);
+  }
+}
+
+void XlsxDecoder::parseNumberFormatting() {
+  if (styles_) {
+    if (const pugi::xml_node numFmts = detail::findDescendant(styles_->root(), "numFmts")) {
+      for (pugi::xml_node format = numFmts.child("numFmt"); format; format = format.next_sibling("numFmt")) {
+        const auto id = detail::attribute(format, "numFmtId");
+        if (!id) continue;
+        const auto code = detail::attribute(format, "formatCode");
+        customNumFormats_[readInteger(*id)] = code ? std::optional<std::string>(*code) : std::nullopt;
+      }
+    }
+  }
+  numberKinds_.reserve(numFormatIds_.size());
+  for (const std::int64_t id : numFormatIds_) numberKinds_.push_back(numberKindOf(id));
+}
+
+XlsxDecoder::NumberKind XlsxDecoder::numberKindOf(std::int64_t formatId) const {
+  std::int64_t id = formatId;
+  const auto custom = customNumFormats_.find(formatId);
+  if (custom != customNumFormats_.end() && custom->second) {
+    const std::string& code = *custom->second;
+    if (code == "General") return NumberKind::number;
+    if (code == "0.0") return NumberKind::oneDecimal;
+    if (code == "@") return NumberKind::text;
+    if (code == "dd/mm/yy" || code == "dd/mm/yyyy") id = 14;
+    else if (code == "hh:mm:ss") id = 18;
+    else if (code.find("#0") != std::string::npos) return NumberKind::number;
+  }
+  if ((id >= 14 && id <= 17) || id == 22) return NumberKind::dateTime;
+  if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47)) return NumberKind::time;
+  return NumberKind::number;
+}
+
+void XlsxDecoder::parseColors() {
+  if (styles_) {
+    if (const pugi::xml_node colors = detail::findDescendant(styles_->root(), "indexedColors")) {
+      for (pugi::xml_node color = colors.child("rgbColor"); color; color = color.next_sibling("rgbColor")) {
+        const auto rgb = detail::attribute(color, "rgb");
+        indexedColors_.emplace_back(rgb ? *rgb : "null");
+      }
+    }
+  }
+  // A short list of its own extends the defaults; 64 or more replace them.
+  if (indexedColors_.size() < kDefaultPalette.size()) {
+    indexedColors_.insert(indexedColors_.begin(), kDefaultPalette.begin(), kDefaultPalette.end());
+  }
+}
+
+std::string XlsxDecoder::colorText(pugi::xml_node color) const {
+  if (const auto rgb = detail::attribute(color, "rgb")) return std::string(*rgb);
+  const auto indexed = detail::attribute(color, "indexed");
+  if (!indexed) return "null";
+  const std::int64_t index = text::parseIntRadix(*indexed, 10).value_or(-1);
+  if (index >= 0 && index < static_cast<std::int64_t>(indexedColors_.size())) return indexedColors_[index];
+  return std::string(*indexed);
+}
+
+void XlsxDecoder::parsePatternFills() {
+  if (!styles_) return;
+  detail::forEachDescendant(styles_->root(), "patternFill", [&](pugi::xml_node fill) {
+    if (!fill.first_child()) {
+      const auto type = detail::attribute(fill, "patternType");
+      patternBackgrounds_.emplace_back(type ? *type : "null");
+      return;
+    }
+    for (pugi::xml_node color = fill.child("bgColor"); color; color = color.next_sibling("bgColor")) {
+      patternBackgrounds_.push_back(colorText(color));
+    }
+  });
+}
+
+std::int64_t XlsxDecoder::getColorIndex(pugi::xml_node xf) const {
+  const auto fillId = detail::attribute(xf, "fillId");
+  if (!fillId) return 0;
+  const std::string trimmed = text::trim(*fillId);
+  if (const auto index = text::parseIntRadix(trimmed, 10)) return *index;
+  return StringExtension::equalsIgnoreCase(trimmed, "true") ? 1 : 0;
+}
+
+void XlsxDecoder::parseCellStyleDefinitions() {
+  if (!styles_ || !detail::findDescendant(styles_->root(), "cellStyleXfs")) return;
+  const pugi::xml_node cellXfs = detail::firstDescendant(styles_->root(), "cellXfs");
+  const auto fills = static_cast<std::int64_t>(patternBackgrounds_.size());
+  const auto palette = static_cast<std::int64_t>(indexedColors_.size());
+  for (pugi::xml_node xf = cellXfs.child("xf"); xf; xf = xf.next_sibling("xf")) {
+    const std::int64_t index = getColorIndex(xf);
+    if (index < 0) throw RangeError("Invalid fill index: " + std::to_string(index));
+    std::string background = index < fills     ? patternBackgrounds_[index]
+                             : index < palette ? indexedColors_[index]
+                                               : kWhite;
+    if (background == "none" || background.empty() || StringExtension::isInteger(background)) {
+      background = kWhite;
+    }
+    xfCellStyles_.push_back(CellStyle{"FF000000", std::move(background)});
+  }
+}
+
+void XlsxDecoder::parseSharedStrings() {
+  if (!sharedStringsTarget_) return;
+  const auto document = readMember("xl/" + *sharedStringsTarget_);
+  if (!document) return;
+  detail::forEachDescendant(document->root(), "si", [&](pugi::xml_node item) {
+    sharedStrings_.push_back(parseSharedString(item));
+  });
+}
+
+std::string XlsxDecoder::parseSharedString(pugi::xml_node item) const {
+  std::string text;
+  detail::forEachDescendant(item, "t", [&](pugi::xml_node t) {
+    for (pugi::xml_node child = t.first_child(); child; child = child.next_sibling()) {
+      if (child.type() == pugi::node_pcdata) detail::appendNormalizedNewLines(text, child.value());
+    }
+  });
+  return text;
+}
+
+void XlsxDecoder::parseContent() {
+  const auto index = archive_.find(kWorkbookPath);
+  const detail::XmlDocument workbook(index ? archive_.read(*index) : detail::MemberBuffer(),
+                                     kWorkbookPath);
+  detail::forEachDescendant(workbook.root(), "sheet", [&](pugi::xml_node sheet) { parseTable(sheet); });
+}
+
+void XlsxDecoder::parseTable(pugi::xml_node sheet) {
+  const std::string name = text::trim(requiredAttribute(sheet, "name", kWorkbookPath));
+  const auto id = detail::attributeNS(sheet, "id", kRelationshipsNs);
+  if (!id) missingAttribute("r:id", "sheet", kWorkbookPath);
+  const auto target = worksheetTargets_.find(std::string(*id));
+  if (target == worksheetTargets_.end()) {
+    throw FormatException("Sheet '" + name + "' has no worksheet relationship '" + std::string(*id) + "'");
+  }
+  const std::string& path = target->second;
+  const std::string member = !path.empty() && path[0] == '/' ? path.substr(1) : "xl/" + path;
+
+  TableState state{putTable(name), detail::TableGuard(name), member, {}, kNoStyle, 0};
+  state.xfRefs.assign(xfCellStyles_.size(), kNoStyle);
+  {
+    const auto index = archive_.find(member);
+    const detail::XmlDocument document(index ? archive_.read(*index) : detail::MemberBuffer(), member);
+    const pugi::xml_node worksheet = detail::firstChild(document.root(), "worksheet");
+    const pugi::xml_node sheetData = detail::firstChild(worksheet, "sheetData");
+    for (pugi::xml_node row = detail::nextElement(sheetData.first_child(), "row"); row;
+         row = detail::nextElement(row.next_sibling(), "row")) {
+      parseRow(row, state);
+    }
+  }
+  state.guard.checkGrid(state.table.maxRows, state.table.maxCols);
+  normalizeTable(state.table);
+}
+
+void XlsxDecoder::parseRow(pugi::xml_node row, TableState& state) {
+  std::vector<CellValue> values;
+  std::vector<StyleRef> styles;
+  values.reserve(state.lastRowLength);
+  styles.reserve(state.lastRowLength);
+  for (pugi::xml_node cell = detail::nextElement(row.first_child(), "c"); cell;
+       cell = detail::nextElement(cell.next_sibling(), "c")) {
+    parseCell(cell, state, values, styles);
+  }
+  const std::int64_t rowNumber = readInteger(requiredAttribute(row, "r", state.member));
+  SpreadsheetTable& table = state.table;
+  if (isNotEmptyRow(values)) {
+    const auto have = static_cast<std::int64_t>(table.rows.size());
+    if (rowNumber > have + 1) {
+      state.guard.addRows(have, rowNumber - 1 - have, 0);
+      table.rows.resize(static_cast<std::size_t>(rowNumber - 1));
+      table.rowStyles.resize(static_cast<std::size_t>(rowNumber - 1));
+    }
+    state.guard.addRows(static_cast<std::int64_t>(table.rows.size()), 1, static_cast<std::int64_t>(values.size()));
+    state.lastRowLength = values.size();
+    table.rows.push_back(std::move(values));
+    table.rowStyles.push_back(std::move(styles));
+  } else {
+    state.guard.addRows(static_cast<std::int64_t>(table.rows.size()), 1, 0);
+    table.rows.emplace_back();
+    table.rowStyles.emplace_back();
+  }
+  countFilledRow(table, table.rows.back());
+}
+
+void XlsxDecoder::parseCell(pugi::xml_node cell, TableState& state, std::vector<CellValue>& values,
+                            std::vector<StyleRef>& styles) {
+  // The three attributes a cell can have, in one pass over its attributes.
+  std::optional<std::string_view> reference, type, styleIndex;
+  for (pugi::xml_attribute attribute = cell.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+    const char* name = attribute.name();
+    if (name[0] == 0 || name[1] != 0) continue;
+    if (name[0] == 'r' && !reference) reference = attribute.value();
+    else if (name[0] == 't' && !type) type = attribute.value();
+    else if (name[0] == 's' && !styleIndex) styleIndex = attribute.value();
+  }
+  if (!reference) missingAttribute("r", "c", state.member);
+  const std::int64_t column = columnOfCellId(*reference);
+  if (column > static_cast<std::int64_t>(values.size()) + 1) {
+    state.guard.checkRowLength(column - 1);
+    values.resize(static_cast<std::size_t>(column - 1));
+    styles.resize(static_cast<std::size_t>(column - 1), kNoStyle);
+  }
+  if (!cell.first_child()) return;
+
+  CellValue value;
+  if (!type || (*type != "s" && *type != "b" && *type != "e" && *type != "str" && *type != "inlineStr")) {
+    value = parseNumberCell(cell, styleIndex);
+  } else if (*type == "inlineStr") {
+    value = detail::directText(detail::firstDescendant(cell, "t"));
+  } else {
+    std::string scratch;
+    const std::string_view text = detail::directTextView(firstV(cell), scratch);
+    if (*type == "s") {
+      const std::int64_t index = readInteger(text);
+      if (index < 0 || index >= static_cast<std::int64_t>(sharedStrings_.size())) {
+        throw RangeError("Invalid shared string index: " + std::to_string(index));
+      }
+      value = sharedStrings_[static_cast<std::size_t>(index)];
+    } else if (*type == "b") {
+      value = text == "1";
+    } else {
+      value = std::string(text);
+    }
+  }
+  values.push_back(std::move(value));
+
+  StyleRef style = kNoStyle;
+  const std::int64_t index = styleIndex ? readInteger(*styleIndex) : -1;
+  if (index >= 0 && index < static_cast<std::int64_t>(xfCellStyles_.size())) {
+    StyleRef& ref = state.xfRefs[static_cast<std::size_t>(index)];
+    if (ref == kNoStyle) ref = state.table.addStyle(xfCellStyles_[static_cast<std::size_t>(index)]);
+    style = ref;
+  } else {
+    // No style index, a negative one, or one past the cell formats: the cell still has a value, so it
+    // gets the default colours like any unstyled cell.
+    style = state.defaultStyle();
+  }
+  styles.push_back(style);
+  state.guard.checkRowLength(static_cast<std::int64_t>(values.size()));
+  countFilledColumn(state.table, values, values.back());
+}
+
+CellValue XlsxDecoder::parseNumberCell(pugi::xml_node cell, std::optional<std::string_view> styleIndex) const {
+  std::string scratch;
+  const std::string_view text = detail::directTextView(firstV(cell), scratch);
+  if (!styleIndex) return toCellValue(readNumber(text));
+  const std::int64_t index = readInteger(*styleIndex);
+  if (index < 0 || index >= static_cast<std::int64_t>(numberKinds_.size())) {
+    throw RangeError("Invalid cell format index: " + std::to_string(index));
+  }
+  switch (numberKinds_[static_cast<std::size_t>(index)]) {
+    case NumberKind::number:
+      return toCellValue(readNumber(text));
+    case NumberKind::oneDecimal: {
+      const auto real = text::parseDouble(text);
+      if (!real) throw FormatException("Invalid number: '" + std::string(text) + "'");
+      const std::string shortest = text::doubleToString(*real);
+      if (shortest.size() >= 2 && shortest.compare(shortest.size() - 2, 2, ".0") == 0) {
+        return shortest.substr(0, shortest.size() - 2);
+      }
+      return *real;
+    }
+    case NumberKind::text:
+      return std::string(text);
+    case NumberKind::dateTime:
+      return clock_.dateTimeText(readNumber(text));
+    case NumberKind::time:
+      return clock_.timeText(readNumber(text));
+  }
+  return std::monostate();
+}
+
+}  // namespace qv

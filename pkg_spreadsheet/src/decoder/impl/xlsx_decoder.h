@@ -1,0 +1,88 @@
+// XlsxDecoder: decodes an XLSX or XLSM workbook (SpreadsheetML) into tables, sheet by sheet in workbook
+// order, each cell valued by its type and number format and coloured by its cell format's fill.
+// Made by SpreadsheetDecoder::decodeBytes; the constructor does all the work.
+//
+// Also the cell-reference helpers: cellCoordsFromCellId("AB12") == {28, 12}, lettersToNumeric("AA") == 27.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "pkg_spreadsheet/src/decoder/decoder_base.h"
+#include "pkg_spreadsheet/src/decoder/impl/local_time.h"
+
+namespace pugi {
+class xml_node;
+}
+
+namespace qv {
+
+namespace detail {
+class XmlDocument;
+class TableGuard;
+}  // namespace detail
+
+// The column and the row (both from 1) of a cell reference such as "B3"; letters may be small. Throws
+// qv::FormatException when the part after the letters is not a decimal integer ("$A$1" included).
+std::vector<std::int64_t> cellCoordsFromCellId(std::string_view cellId);
+
+// The column number of column letters: A is 1, Z 26, AA 27, AAA 703; any other character weighs as 1 and
+// the empty text gives 0. Very long texts wrap around 64 bits.
+std::int64_t lettersToNumeric(std::string_view letters);
+
+class XlsxDecoder : public SpreadsheetDecoder {
+ public:
+  // Decodes every sheet of the workbook in `archive`, which is read only during construction. Throws on
+  // the first error; see SpreadsheetDecoder::decodeBytes.
+  explicit XlsxDecoder(detail::ZipArchive& archive);
+  ~XlsxDecoder() override;
+
+ private:
+  // How a number cell of one cell format reads.
+  enum class NumberKind { number, oneDecimal, text, dateTime, time };
+  struct TableState;
+
+  void parseRelations();
+  void parseFormattingIndexes();
+  void parseNumberFormatting();
+  void parseColors();
+  void parsePatternFills();
+  void parseCellStyleDefinitions();
+  void parseSharedStrings();
+  void parseContent();
+
+  std::string parseSharedString(pugi::xml_node item) const;
+  void parseTable(pugi::xml_node sheet);
+  void parseRow(pugi::xml_node row, TableState& state);
+  void parseCell(pugi::xml_node cell, TableState& state, std::vector<CellValue>& values,
+                 std::vector<StyleRef>& styles);
+  CellValue parseNumberCell(pugi::xml_node cell, std::optional<std::string_view> styleIndex) const;
+  NumberKind numberKindOf(std::int64_t formatId) const;
+  std::string colorText(pugi::xml_node color) const;
+  std::int64_t getColorIndex(pugi::xml_node xf) const;
+  std::unique_ptr<detail::XmlDocument> readMember(const std::string& path) const;
+
+  detail::ZipArchive& archive_;
+  std::vector<std::int64_t> numFormatIds_;
+  // How number cells of each cell format read, worked out once from the two number-format lists.
+  std::vector<NumberKind> numberKinds_;
+  // Id -> format code; an entry without a code reads by its id.
+  std::unordered_map<std::int64_t, std::optional<std::string>> customNumFormats_;
+  std::vector<std::string> sharedStrings_;
+  std::unordered_map<std::string, std::string> worksheetTargets_;
+  std::vector<std::string> indexedColors_;
+  std::vector<std::string> patternBackgrounds_;
+  std::vector<CellStyle> xfCellStyles_;
+  std::optional<std::string> stylesTarget_;
+  std::optional<std::string> sharedStringsTarget_;
+  mutable detail::SerialClock clock_;
+  // The styles member, parsed once for the six style steps and dropped after them.
+  std::unique_ptr<detail::XmlDocument> styles_;
+};
+
+}  // namespace qv

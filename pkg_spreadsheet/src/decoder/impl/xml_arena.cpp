@@ -1,0 +1,120 @@
+#include "pkg_spreadsheet/src/decoder/impl/xml_arena.h"
+
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <pugixml.hpp>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_XML_ARENA 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define QV_XML_ARENA 0
+#endif
+#endif
+#ifndef QV_XML_ARENA
+#define QV_XML_ARENA 1
+#endif
+
+namespace qv::detail {
+
+#if QV_XML_ARENA
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kChunkBytes = std::size_t{64} << 20;
+// A request above this gets a chunk of its own, so that big blocks waste no room in shared chunks.
+constexpr std::size_t kOwnChunkAbove = kChunkBytes / 4;
+
+struct Chunk {
+  char* base;
+  std::size_t size;
+  std::size_t used;
+  std::size_t live;  // blocks handed out and not yet freed
+};
+
+// Before every block, so that freeing finds its chunk; 16 bytes keep the block aligned like malloc's.
+struct alignas(16) Header {
+  Chunk* chunk;
+};
+
+std::mutex mutex;
+Chunk* current = nullptr;
+
+std::size_t roundUp(std::size_t value, std::size_t unit) { return (value + unit - 1) / unit * unit; }
+
+Chunk* newChunk(std::size_t bytes) {
+  const std::size_t size = roundUp(bytes, kHugePage);
+  // Map one huge page more than needed and trim, so that the chunk starts on a huge-page boundary.
+  void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = roundUp(start, kHugePage);
+  if (aligned > start) munmap(mapped, aligned - start);
+  const std::uintptr_t end = start + size + kHugePage;
+  if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  Chunk* chunk = new (std::nothrow) Chunk{reinterpret_cast<char*>(aligned), size, 0, 0};
+  if (!chunk) munmap(reinterpret_cast<void*>(aligned), size);
+  return chunk;
+}
+
+void dropChunk(Chunk* chunk) {
+  munmap(chunk->base, chunk->size);
+  delete chunk;
+}
+
+void* allocate(std::size_t size) {
+  const std::size_t need = roundUp(size, alignof(Header)) + sizeof(Header);
+  const std::lock_guard<std::mutex> lock(mutex);
+  Chunk* chunk = nullptr;
+  if (need > kOwnChunkAbove) {
+    chunk = newChunk(need);
+  } else {
+    if (!current || current->used + need > current->size) {
+      Chunk* fresh = newChunk(kChunkBytes);
+      if (!fresh) return nullptr;
+      if (current && current->live == 0) dropChunk(current);
+      current = fresh;
+    }
+    chunk = current;
+  }
+  if (!chunk) return nullptr;
+  auto* header = reinterpret_cast<Header*>(chunk->base + chunk->used);
+  chunk->used += need;
+  ++chunk->live;
+  header->chunk = chunk;
+  return header + 1;
+}
+
+void deallocate(void* pointer) {
+  if (!pointer) return;
+  const std::lock_guard<std::mutex> lock(mutex);
+  Chunk* chunk = (static_cast<Header*>(pointer) - 1)->chunk;
+  if (--chunk->live > 0) return;
+  // A chunk without blocks goes back to the system, the current one included, so that nothing stays
+  // mapped between decodings.
+  if (chunk == current) current = nullptr;
+  dropChunk(chunk);
+}
+
+}  // namespace
+
+void useXmlArena() {
+  static const bool installed = [] {
+    pugi::set_memory_management_functions(allocate, deallocate);
+    return true;
+  }();
+  (void)installed;
+}
+
+#else
+
+void useXmlArena() {}
+
+#endif
+
+}  // namespace qv::detail

@@ -1,0 +1,176 @@
+#include "pkg_spreadsheet/src/decoder/impl/xml_document.h"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/src/text/text.h"
+#include "pkg_spreadsheet/src/decoder/impl/xml_arena.h"
+
+namespace qv::detail {
+
+namespace {
+
+// Line ends are left alone (a lone carriage return stays), and attribute values are not re-spaced. Fragment
+// mode keeps text outside the root element as nodes, so that it can be refused below.
+constexpr unsigned kParseOptions = pugi::parse_escapes | pugi::parse_cdata | pugi::parse_ws_pcdata |
+                                   pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
+                                   pugi::parse_doctype | pugi::parse_fragment;
+
+// Strict UTF-8, checked from the first non-ASCII byte on: everything before it is ASCII and so whole
+// characters.
+bool isValidUtf8Text(std::string_view bytes) {
+  std::size_t i = 0;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  while (i + 8 <= bytes.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (word & kHighBits) break;
+    i += 8;
+  }
+  return text::isValidUtf8(bytes.substr(i));
+}
+
+bool isXmlSpace(std::string_view text) {
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The arena is in place before the document member is made.
+XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member)
+    : bytes_((useXmlArena(), std::move(bytes))) {
+  const std::string name(member);
+  if (!isValidUtf8Text(bytes_.view())) {
+    throw FormatException("Invalid UTF-8 in '" + name + "'");
+  }
+  // XML allows no NUL character, and pugixml would take one for the end of the text.
+  if (bytes_.size() && std::memchr(bytes_.data(), 0, bytes_.size())) {
+    throw FormatException("Invalid XML in '" + name + "': NUL character");
+  }
+  // A closing NUL gives the in-place parser room to end the last text node without losing its last byte.
+  const std::size_t size = bytes_.size();
+  bytes_.grow(size + 1);
+  bytes_.data()[size] = '\0';
+  const pugi::xml_parse_result result =
+      document_.load_buffer_inplace(bytes_.data(), size + 1, kParseOptions, pugi::encoding_utf8);
+  if (!result) {
+    throw FormatException("Invalid XML in '" + name + "': " + result.description() + " at offset " +
+                          std::to_string(result.offset));
+  }
+  int elements = 0;
+  for (pugi::xml_node child = document_.first_child(); child; child = child.next_sibling()) {
+    switch (child.type()) {
+      case pugi::node_element:
+        ++elements;
+        break;
+      case pugi::node_pcdata:
+        if (!isXmlSpace(child.value())) {
+          throw FormatException("Invalid XML in '" + name + "': text outside the root element");
+        }
+        break;
+      case pugi::node_cdata:
+        throw FormatException("Invalid XML in '" + name + "': CDATA outside the root element");
+      default:
+        break;
+    }
+  }
+  if (elements != 1) {
+    throw FormatException("Invalid XML in '" + name + "': " +
+                          (elements == 0 ? "no root element" : "more than one root element"));
+  }
+}
+
+pugi::xml_node findDescendant(pugi::xml_node node, const char* name) {
+  pugi::xml_node current = node.first_child();
+  while (current) {
+    if (current.type() == pugi::node_element) {
+      if (std::strcmp(current.name(), name) == 0) return current;
+      if (current.first_child()) {
+        current = current.first_child();
+        continue;
+      }
+    }
+    while (current && current != node && !current.next_sibling()) current = current.parent();
+    if (!current || current == node) break;
+    current = current.next_sibling();
+  }
+  return pugi::xml_node();
+}
+
+pugi::xml_node firstChild(pugi::xml_node node, const char* name) {
+  pugi::xml_node child = node.child(name);
+  if (!child) throw StateError("No element");
+  return child;
+}
+
+pugi::xml_node firstDescendant(pugi::xml_node node, const char* name) {
+  pugi::xml_node found = findDescendant(node, name);
+  if (!found) throw StateError("No element");
+  return found;
+}
+
+std::optional<std::string_view> attribute(pugi::xml_node node, const char* name) {
+  pugi::xml_attribute attr = node.attribute(name);
+  if (!attr) return std::nullopt;
+  return std::string_view(attr.value());
+}
+
+std::optional<std::string_view> attributeNS(pugi::xml_node node, std::string_view localName,
+                                            std::string_view namespaceUri) {
+  for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
+    const std::string_view qualified = attr.name();
+    const std::size_t colon = qualified.find(':');
+    if (colon == std::string_view::npos || qualified.substr(colon + 1) != localName) continue;
+    const std::string_view prefix = qualified.substr(0, colon);
+    if (prefix == "xmlns") continue;
+    const std::string declaration = "xmlns:" + std::string(prefix);
+    for (pugi::xml_node scope = node; scope && scope.type() == pugi::node_element; scope = scope.parent()) {
+      pugi::xml_attribute binding = scope.attribute(declaration.c_str());
+      if (binding) {
+        if (namespaceUri == binding.value()) return std::string_view(attr.value());
+        break;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+void appendNormalizedNewLines(std::string& out, std::string_view text) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t crlf = text.find("\r\n", start);
+    if (crlf == std::string_view::npos) {
+      out.append(text.substr(start));
+      return;
+    }
+    out.append(text.substr(start, crlf - start));
+    out.push_back('\n');
+    start = crlf + 2;
+  }
+}
+
+std::string directText(pugi::xml_node node) {
+  std::string out;
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_pcdata) appendNormalizedNewLines(out, child.value());
+  }
+  return out;
+}
+
+std::string_view directTextView(pugi::xml_node node, std::string& scratch) {
+  const pugi::xml_node first = node.first_child();
+  if (!first) return {};
+  if (first.type() == pugi::node_pcdata && !first.next_sibling()) {
+    const std::string_view text = first.value();
+    if (text.find('\r') == std::string_view::npos) return text;
+  }
+  scratch = directText(node);
+  return scratch;
+}
+
+}  // namespace qv::detail

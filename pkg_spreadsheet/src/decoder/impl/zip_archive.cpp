@@ -1,0 +1,124 @@
+#include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_spreadsheet/src/decoder/impl/decoder_limits.h"
+
+namespace qv::detail {
+
+namespace {
+
+// A member's buffer starts at its declared size only when deflate could plausibly reach that size from its
+// compressed bytes; a larger claim grows the buffer as data really arrives, so a lying header costs nothing.
+constexpr std::uint64_t kMaxPlausibleRatio = 1100;
+constexpr std::uint64_t kMinInitialCapacity = 64 * 1024;
+
+std::string zipErrorText(zip_error_t* error) { return zip_error_strerror(error); }
+
+struct FileCloser {
+  void operator()(zip_file_t* file) const noexcept { zip_fclose(file); }
+};
+
+}  // namespace
+
+MemberBuffer::MemberBuffer(std::size_t capacity)
+    : data_(capacity ? new char[capacity] : nullptr), capacity_(capacity) {}
+
+void MemberBuffer::grow(std::size_t capacity) {
+  if (capacity <= capacity_) return;
+  std::unique_ptr<char[]> bigger(new char[capacity]);
+  if (size_) std::memcpy(bigger.get(), data_.get(), size_);
+  data_ = std::move(bigger);
+  capacity_ = capacity;
+}
+
+ZipArchive::ZipArchive(std::string_view bytes) {
+  zip_error_t error;
+  zip_error_init(&error);
+  // libzip wants a non-null pointer even for an empty buffer.
+  static const char kEmpty = 0;
+  zip_source_t* source =
+      zip_source_buffer_create(bytes.empty() ? &kEmpty : bytes.data(), bytes.size(), 0, &error);
+  if (!source) {
+    std::string text = zipErrorText(&error);
+    zip_error_fini(&error);
+    throw FormatException("Invalid ZIP archive: " + text);
+  }
+  archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (!archive_) {
+    zip_source_free(source);
+    std::string text = zipErrorText(&error);
+    zip_error_fini(&error);
+    throw FormatException("Invalid ZIP archive: " + text);
+  }
+  zip_error_fini(&error);
+}
+
+ZipArchive::~ZipArchive() {
+  if (archive_) zip_discard(archive_);
+}
+
+std::optional<std::uint64_t> ZipArchive::find(std::string_view path) const {
+  // A path with a NUL in it names no member; libzip would see only the part before it.
+  if (path.find('\0') != std::string_view::npos) return std::nullopt;
+  const std::string name(path);
+  const zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
+  if (index < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(index);
+}
+
+MemberBuffer ZipArchive::read(std::uint64_t index) const {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(archive_, index, 0, &stat) != 0) {
+    throw FormatException("Invalid ZIP archive: " + std::string(zip_strerror(archive_)));
+  }
+  const std::string name = (stat.valid & ZIP_STAT_NAME) && stat.name ? stat.name : "#" + std::to_string(index);
+  if (!(stat.valid & ZIP_STAT_SIZE)) {
+    throw FormatException("Invalid ZIP member '" + name + "': unknown size");
+  }
+  const std::uint64_t declared = stat.size;
+  if (declared > kMaxMemberBytes) {
+    throw FormatException("ZIP member '" + name + "' is too large: " + std::to_string(declared) +
+                          " bytes decompressed, more than the limit of " + std::to_string(kMaxMemberBytes));
+  }
+  std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive_, index, 0));
+  if (!file) {
+    throw FormatException("Cannot read ZIP member '" + name + "': " + zip_strerror(archive_));
+  }
+  std::uint64_t initial = declared;
+  if (stat.valid & ZIP_STAT_COMP_SIZE) {
+    const std::uint64_t plausible = std::max(kMinInitialCapacity, stat.comp_size * kMaxPlausibleRatio);
+    if (stat.comp_size < kMaxMemberBytes && plausible < initial) initial = plausible;
+  }
+  // One byte more than declared, so that a member that inflates past its declared size is noticed.
+  MemberBuffer buffer(static_cast<std::size_t>(initial) + 1);
+  for (;;) {
+    if (buffer.size() == buffer.capacity()) {
+      const std::uint64_t wanted = std::min<std::uint64_t>(buffer.capacity() * 2, declared + 1);
+      buffer.grow(static_cast<std::size_t>(wanted));
+    }
+    const zip_int64_t got =
+        zip_fread(file.get(), buffer.data() + buffer.size(), buffer.capacity() - buffer.size());
+    if (got < 0) {
+      throw FormatException("Cannot read ZIP member '" + name + "': " + zip_file_strerror(file.get()));
+    }
+    if (got == 0) break;
+    buffer.setSize(buffer.size() + static_cast<std::size_t>(got));
+    if (buffer.size() > declared) {
+      throw FormatException("Invalid ZIP member '" + name + "': inflates past its declared size of " +
+                            std::to_string(declared) + " bytes");
+    }
+  }
+  if (buffer.size() != declared) {
+    throw FormatException("Invalid ZIP member '" + name + "': " + std::to_string(buffer.size()) +
+                          " bytes instead of the declared " + std::to_string(declared));
+  }
+  return buffer;
+}
+
+}  // namespace qv::detail

@@ -1,0 +1,438 @@
+#include "pkg_spreadsheet/src/sheet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/src/text/text.h"
+
+namespace qv {
+
+// A sheet's index. With the default indexers it is built on demand: `pending` says that it has to be
+// built from the rows as they are now, and every change that the default indexers would see settles it
+// first (SheetTables::settleIndexes, Sheet::settleOwnIndex).
+struct SheetTables::IndexState {
+  Index index;
+  bool pending = false;
+};
+
+namespace {
+
+bool isEmptyRow(const std::vector<std::string>& row) {
+  for (const std::string& cell : row) {
+    if (!cell.empty()) return false;
+  }
+  return true;
+}
+
+// The first cell of every row to the row's number, the header cells to their positions; the last of equal
+// labels wins. Empty when there are no rows or the first row is empty.
+void buildDefaultIndex(const SheetTables::Data& data, Index& index) {
+  index.clear();
+  if (data.empty() || data.front().empty()) return;
+  index.rows.reserve(data.size());
+  for (std::size_t r = 0; r < data.size(); ++r) {
+    if (!data[r].empty()) index.rows[data[r].front()] = static_cast<std::int64_t>(r);
+  }
+  const auto& header = data.front();
+  index.columns.reserve(header.size());
+  for (std::size_t c = 0; c < header.size(); ++c) index.columns[header[c]] = static_cast<std::int64_t>(c);
+}
+
+std::string rangeMessage(const char* what, std::int64_t value) {
+  const std::string v = std::to_string(value);
+  return std::string(what) + v + " (resolved to " + v + ")";
+}
+
+}  // namespace
+
+namespace detail {
+
+bool mayNeedConversion(std::string_view cell, bool noBreaksInside) noexcept {
+  if (cell.empty()) return false;
+  auto spaceOrWide = [](unsigned char c) { return c >= 0x80 || c == ' ' || (c >= 0x09 && c <= 0x0D); };
+  if (spaceOrWide(static_cast<unsigned char>(cell.front())) || spaceOrWide(static_cast<unsigned char>(cell.back()))) {
+    return true;
+  }
+  if (noBreaksInside) return false;
+  // Eight bytes at a time: does any byte lie below 0x0E (tab, line feed and carriage return do)?
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= cell.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, cell.data() + i, 8);
+    if (((word - kOnes * 0x0E) & ~word & kHighs) != 0) break;
+  }
+  for (; i < cell.size(); ++i) {
+    const char c = cell[i];
+    if (c == '\t' || c == '\n' || c == '\r') return true;
+  }
+  return false;
+}
+
+std::string convertSpecialCharactersOnCell(std::string cell) {
+  if (!mayNeedConversion(cell)) return cell;
+  std::string out;
+  out.reserve(cell.size());
+  for (std::size_t i = 0; i < cell.size(); ++i) {
+    const char c = cell[i];
+    if (c == '\r' && i + 1 < cell.size() && cell[i + 1] == '\n') {
+      out += "&crlf;";
+      ++i;
+    } else if (c == '\n') {
+      out += "&hrt;";
+    } else if (c == '\r') {
+      out += "&srt;";
+    } else if (c == '\t') {
+      out += "&tab;";
+    } else {
+      out += c;
+    }
+  }
+  out = text::trim(out);
+  if (out.size() >= 2 && static_cast<unsigned char>(out[0]) == 0xC2 && static_cast<unsigned char>(out[1]) == 0xAD) {
+    out.erase(0, 2);  // one soft hyphen (U+00AD), only after trimming
+  }
+  return out;
+}
+
+}  // namespace detail
+
+void SheetTables::settleIndexes(const IndexState* except) {
+  std::erase_if(watchers_, [](const std::weak_ptr<IndexState>& w) { return w.expired(); });
+  for (const auto& weak : watchers_) {
+    auto state = weak.lock();
+    if (state && state.get() != except && state->pending) {
+      buildDefaultIndex(data_, state->index);
+      state->pending = false;
+    }
+  }
+}
+
+Sheet::Sheet(std::string name) : Sheet(std::move(name), Data{}, StyleTable{}) {}
+
+Sheet::Sheet(std::string name, Data data, StyleTable style, Indexer rowIndexer, Indexer columnIndexer)
+    : Sheet(std::move(name), std::make_shared<SheetTables>(std::move(data), std::move(style)),
+            std::move(rowIndexer), std::move(columnIndexer)) {}
+
+Sheet::Sheet(std::string name, std::shared_ptr<SheetTables> tables, Indexer rowIndexer, Indexer columnIndexer)
+    : name_(std::move(name)),
+      tables_(tables ? std::move(tables) : std::make_shared<SheetTables>(Data{}, StyleTable{})),
+      index_(std::make_shared<IndexState>()),
+      rowIndexerCallback_(std::move(rowIndexer)),
+      columnIndexerCallback_(std::move(columnIndexer)) {
+  tables_->settleIndexes(nullptr);
+  tables_->watchers_.push_back(index_);
+  doUpdate(true, true);
+}
+
+Sheet::Sheet(std::string name, Data data, StyleTable style, CheckedCells)
+    : name_(std::move(name)),
+      tables_(std::make_shared<SheetTables>(std::move(data), std::move(style))),
+      index_(std::make_shared<IndexState>()) {
+  tables_->watchers_.push_back(index_);
+  doUpdate(false, true);
+}
+
+Sheet::~Sheet() = default;
+
+Sheet& Sheet::zero() {
+  static Sheet sheet("nothing");
+  return sheet;
+}
+
+Sheet::Data& Sheet::data() {
+  tables_->settleIndexes(nullptr);
+  tables_->normal_ = false;
+  return tables_->data_;
+}
+
+const Sheet::Data& Sheet::data() const noexcept { return tables_->data_; }
+
+Sheet::StyleTable& Sheet::style() {
+  tables_->normal_ = false;
+  return tables_->style_;
+}
+
+const Sheet::StyleTable& Sheet::style() const noexcept { return tables_->style_; }
+
+const Index& Sheet::index() const {
+  settleOwnIndex();
+  return index_->index;
+}
+
+void Sheet::settleOwnIndex() const {
+  if (index_->pending) {
+    buildDefaultIndex(tables_->data_, index_->index);
+    index_->pending = false;
+  }
+}
+
+bool Sheet::isEmpty() const noexcept { return tables_->data_.empty(); }
+
+std::int64_t Sheet::getColumnCount() const noexcept {
+  const Data& d = tables_->data_;
+  return d.empty() ? 0 : static_cast<std::int64_t>(d.front().size());
+}
+
+std::vector<std::string> Sheet::getRow(std::int64_t row) const {
+  const Data& d = tables_->data_;
+  if (row < 0) return std::vector<std::string>(static_cast<std::size_t>(getColumnCount()));
+  if (static_cast<std::uint64_t>(row) >= d.size()) throw RangeError(rangeMessage("Invalid row: ", row));
+  return d[static_cast<std::size_t>(row)];
+}
+
+std::string Sheet::toString() const {
+  std::string out;
+  for (const auto& row : tables_->data_) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (c > 0) out += '\t';
+      out += row[c];
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+void Sheet::setCell(std::int64_t row, std::int64_t column, std::string value) {
+  SheetTables& t = *tables_;
+  if (row < 0 || static_cast<std::uint64_t>(row) >= t.data_.size()) {
+    throw RangeError(rangeMessage("Invalid row: ", row));
+  }
+  auto& cells = t.data_[static_cast<std::size_t>(row)];
+  if (column < 0 || static_cast<std::uint64_t>(column) >= cells.size()) {
+    throw RangeError(rangeMessage("Invalid column: ", column));
+  }
+  std::string converted = detail::convertSpecialCharactersOnCell(std::move(value));
+  const auto c = static_cast<std::size_t>(column);
+
+  t.settleIndexes(index_.get());
+  const bool keepIndex = row != 0;
+  // The default row indexer reads column 0; the column indexer reads row 0, which rebuilds anyway.
+  if (keepIndex && (column == 0 || !t.normal_)) settleOwnIndex();
+
+  if (!t.normal_) {
+    cells[c] = std::move(converted);
+    doUpdate(false, !keepIndex);
+    return;
+  }
+  countFilledCells();
+  const bool wasFilled = !cells[c].empty();
+  const bool isFilled = !converted.empty();
+  cells[c] = std::move(converted);
+  if (wasFilled != isFilled) {
+    if (isFilled) {
+      ++t.filled_[c];
+      ++t.filledTotal_;
+    } else {
+      --t.filled_[c];
+      --t.filledTotal_;
+    }
+  }
+  trimEdgesFast(keepIndex);
+  if (!keepIndex) doUpdateIndex();
+}
+
+void Sheet::doInsertRowAt(std::int64_t row, std::vector<std::string> cells) {
+  SheetTables& t = *tables_;
+  if (row < 0 || static_cast<std::uint64_t>(row) > t.data_.size()) {
+    throw RangeError(rangeMessage("Invalid row index: ", row));
+  }
+  const auto at = static_cast<std::size_t>(row);
+  std::vector<std::string> converted;
+  converted.reserve(std::max(cells.size(), t.normal_ ? t.width_ : 0));
+  for (std::string& cell : cells) converted.push_back(detail::convertSpecialCharactersOnCell(std::move(cell)));
+
+  t.settleIndexes(index_.get());
+  if (!t.normal_) {
+    // A style table cut short from outside gets the style rows the update would add anyway.
+    if (t.style_.size() < at) t.style_.resize(at);
+    t.data_.insert(t.data_.begin() + static_cast<std::ptrdiff_t>(at), std::move(converted));
+    t.style_.insert(t.style_.begin() + static_cast<std::ptrdiff_t>(at), StyleRow());
+    doUpdate(false, true);
+    return;
+  }
+
+  countFilledCells();
+  const std::size_t k = converted.size();
+  const std::size_t width = std::max(t.width_, k);
+  if (t.filled_.size() < width) t.filled_.resize(width, 0);
+  for (std::size_t c = 0; c < k; ++c) {
+    if (!converted[c].empty()) {
+      ++t.filled_[c];
+      ++t.filledTotal_;
+    }
+  }
+  if (width > t.width_) {
+    for (auto& r : t.data_) r.resize(width);
+    for (auto& s : t.style_) s.resize(width);
+  }
+  converted.resize(width);
+  t.data_.insert(t.data_.begin() + static_cast<std::ptrdiff_t>(at), std::move(converted));
+  t.style_.insert(t.style_.begin() + static_cast<std::ptrdiff_t>(at), StyleRow(width));
+  t.width_ = width;
+  trimEdgesFast(false);
+  doUpdateIndex();
+}
+
+// Steps 3 and 4 of the update on tables whose shape is known: the counts of filled cells per column give
+// the empty trailing columns at once, and the walk up from the last row stops at the first filled row.
+void Sheet::trimEdgesFast(bool keepIndex) {
+  SheetTables& t = *tables_;
+  std::size_t empty = 0;
+  while (empty < t.width_ && t.filled_[t.width_ - 1 - empty] == 0) ++empty;
+  if (empty > 0 && empty < t.width_) {
+    if (keepIndex) settleOwnIndex();
+    const std::size_t width = t.width_ - empty;
+    for (auto& r : t.data_) r.resize(width);
+    for (auto& s : t.style_) s.resize(width);
+    t.filled_.resize(width);
+    t.width_ = width;
+  }
+  if (t.filledTotal_ == 0 || t.data_.empty()) return;
+  std::size_t last = t.data_.size() - 1;
+  while (isEmptyRow(t.data_[last])) --last;  // stops: some row holds a non-empty text
+  const std::size_t keep = last + 1;
+  if (keep < t.data_.size()) {
+    if (keepIndex) settleOwnIndex();
+    t.data_.resize(keep);
+    t.style_.resize(keep);
+  }
+}
+
+void Sheet::doUpdate(bool convertSpecialCharacters, bool updateIndex) {
+  doAdjustRowsToLength(getMaximumRowLength());
+  if (convertSpecialCharacters) doConvertSpecialCharacters();
+  if (const std::size_t n = getEmptyLastColumns(); n > 0) doRemoveLastColumns(n);
+  if (const std::size_t m = getEmptyLastRows(); m > 0) doRemoveLastRows(m);
+  refreshShape();
+  if (updateIndex) doUpdateIndex();
+}
+
+std::size_t Sheet::getMaximumRowLength() const {
+  std::size_t longest = 0;
+  for (const auto& row : tables_->data_) longest = std::max(longest, row.size());
+  return longest;
+}
+
+void Sheet::doAdjustRowsToLength(std::size_t length) {
+  SheetTables& t = *tables_;
+  if (t.style_.size() < t.data_.size()) t.style_.resize(t.data_.size());
+  for (std::size_t r = 0; r < t.data_.size(); ++r) {
+    if (t.data_[r].size() < length) t.data_[r].resize(length);
+    if (t.style_[r].size() < length) t.style_[r].resize(length);
+  }
+}
+
+void Sheet::doConvertSpecialCharacters() {
+  for (auto& row : tables_->data_) {
+    for (std::string& cell : row) {
+      if (detail::mayNeedConversion(cell)) cell = detail::convertSpecialCharactersOnCell(std::move(cell));
+    }
+  }
+}
+
+std::size_t Sheet::getEmptyLastColumns() const {
+  const Data& d = tables_->data_;
+  if (d.empty() || d.front().empty()) return 0;
+  const std::size_t width = d.front().size();
+  for (std::size_t i = 1; i <= width; ++i) {
+    for (const auto& row : d) {
+      if (row.empty() || row.size() < i || !row[row.size() - i].empty()) return i - 1;
+    }
+  }
+  return 0;  // every cell is empty: the sheet keeps its columns
+}
+
+void Sheet::doRemoveLastColumns(std::size_t count) {
+  SheetTables& t = *tables_;
+  if (t.data_.empty()) return;
+  const std::size_t width = t.data_.front().size();
+  const std::size_t from = width - std::min(count, width);
+  for (std::size_t r = 0; r < t.data_.size(); ++r) {
+    auto& row = t.data_[r];
+    if (from < row.size()) row.erase(row.begin() + static_cast<std::ptrdiff_t>(from),
+                                     row.begin() + static_cast<std::ptrdiff_t>(std::min(width, row.size())));
+    if (r < t.style_.size()) t.style_[r].erase(from, width);
+  }
+}
+
+std::size_t Sheet::getEmptyLastRows() const {
+  const Data& d = tables_->data_;
+  for (std::size_t k = d.size(); k-- > 0;) {
+    if (!isEmptyRow(d[k])) return d.size() - k - 1;
+  }
+  return 0;
+}
+
+void Sheet::doRemoveLastRows(std::size_t count) {
+  SheetTables& t = *tables_;
+  const std::size_t height = t.data_.size();
+  const std::size_t from = height - std::min(count, height);
+  t.data_.resize(from);
+  if (from < t.style_.size()) {
+    t.style_.erase(t.style_.begin() + static_cast<std::ptrdiff_t>(from),
+                   t.style_.begin() + static_cast<std::ptrdiff_t>(std::min(height, t.style_.size())));
+  }
+}
+
+// Records the shape after a full update, so that later edits can take the short way.
+void Sheet::refreshShape() {
+  SheetTables& t = *tables_;
+  const std::size_t width = t.data_.empty() ? 0 : t.data_.front().size();
+  bool normal = t.style_.size() == t.data_.size();
+  for (std::size_t r = 0; normal && r < t.data_.size(); ++r) {
+    normal = t.data_[r].size() == width && t.style_[r].size() == width;
+  }
+  t.normal_ = normal;
+  t.width_ = width;
+  t.counted_ = false;
+}
+
+// The counts of filled cells per column, taken on the first edit that needs them.
+void Sheet::countFilledCells() {
+  SheetTables& t = *tables_;
+  if (t.counted_) return;
+  t.counted_ = true;
+  const std::size_t width = t.width_;
+  t.filled_.assign(width, 0);
+  t.filledTotal_ = 0;
+  for (const auto& row : t.data_) {
+    for (std::size_t c = 0; c < width; ++c) {
+      if (!row[c].empty()) {
+        ++t.filled_[c];
+        ++t.filledTotal_;
+      }
+    }
+  }
+}
+
+void Sheet::doUpdateIndex() {
+  if (usesDefaultIndexers()) {
+    index_->pending = true;
+    return;
+  }
+  index_->pending = false;
+  Index& index = index_->index;
+  index.clear();
+  Index::Map rows = rowIndexerCallback_ ? rowIndexerCallback_(*this) : defaultRowIndexer(*this);
+  index.rows.insert(rows.begin(), rows.end());
+  Index::Map columns = columnIndexerCallback_ ? columnIndexerCallback_(*this) : defaultColumnIndexer(*this);
+  index.columns.insert(columns.begin(), columns.end());
+}
+
+Index::Map Sheet::defaultRowIndexer(const Sheet& sheet) {
+  Index index;
+  buildDefaultIndex(sheet.data(), index);
+  return std::move(index.rows);
+}
+
+Index::Map Sheet::defaultColumnIndexer(const Sheet& sheet) {
+  Index index;
+  buildDefaultIndex(sheet.data(), index);
+  return std::move(index.columns);
+}
+
+}  // namespace qv

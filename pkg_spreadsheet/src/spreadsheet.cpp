@@ -1,0 +1,487 @@
+#include "pkg_spreadsheet/src/spreadsheet.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+
+#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/src/extensions/file_extension.h"
+#include "pkg_core/src/extensions/string_extension.h"
+#include "pkg_core/src/filesystem/file_io.h"
+#include "pkg_core/src/text/number_text.h"
+#include "pkg_core/src/text/text.h"
+#include "pkg_spreadsheet/src/decoder/decoder_base.h"
+#include "pkg_spreadsheet/src/util/csv.h"
+
+namespace qv {
+
+namespace {
+
+// Files are read in pieces of this size, so reading never holds a second copy of a large file.
+constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+
+std::string lowerExtension(const std::string& file) {
+  return text::toLowerCase(FileExtension::getExtension(file));
+}
+
+[[noreturn]] void throwFileError(const char* what, const std::string& path, int error) {
+  throw FileSystemException(std::string(what) + " (" + std::strerror(error) + ")", path);
+}
+
+class File {
+ public:
+  explicit File(const std::string& path) : path_(path), f_(std::fopen(path.c_str(), "rb")) {
+    if (!f_) throwFileError("Cannot open file", path, errno);
+  }
+  ~File() { std::fclose(f_); }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Appends up to kChunkSize bytes to `out`; false when nothing was left to read.
+  bool readChunk(std::string& out) {
+    const std::size_t old = out.size();
+    out.resize(old + kChunkSize);
+    const std::size_t n = std::fread(out.data() + old, 1, kChunkSize, f_);
+    out.resize(old + n);
+    if (n < kChunkSize && std::ferror(f_)) throwFileError("Cannot read file", path_, errno);
+    return n > 0;
+  }
+
+ private:
+  std::string path_;
+  std::FILE* f_;
+};
+
+// Writes a file through a temporary file beside it that is renamed over it once complete, so that a
+// failure never leaves a truncated file behind. The text is written piece by piece as it is made.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const std::string& path) : path_(path), temp_(path + ".tmp-XXXXXX") {
+    fd_ = ::mkstemp(temp_.data());
+    if (fd_ < 0) throwFileError("Cannot write file", path_, errno);
+  }
+  ~AtomicFileWriter() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      ::unlink(temp_.c_str());
+    }
+  }
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  void write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throwFileError("Cannot write file", path_, errno);
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  // Completes the file and puts it in place of the old one.
+  void commit() {
+    // mkstemp makes the file 0600; the output gets the usual permissions of a new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
+      const int error = errno;
+      ::unlink(temp_.c_str());
+      throwFileError("Cannot write file", path_, error);
+    }
+  }
+
+ private:
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+};
+
+// The length of the prefix of `bytes` that holds no sequence cut off at the end (at most 3 bytes stay).
+std::size_t completePrefix(std::string_view bytes) {
+  const std::size_t n = bytes.size();
+  for (std::size_t k = 1; k <= 3 && k <= n; ++k) {
+    const auto b = static_cast<unsigned char>(bytes[n - k]);
+    if (b < 0x80) return n;
+    if (b >= 0xC0) {
+      const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+      return length > k ? n - k : n;
+    }
+  }
+  return n;
+}
+
+// How a delimited-text file's bytes become text. The first read takes them as UTF-8 and checks them as it
+// goes (kCheckedUtf8); when they are not UTF-8 the file is read again as Latin-1. Later reads of the same
+// file reuse the encoding found.
+enum class Encoding { kCheckedUtf8, kUtf8, kLatin1 };
+
+// Thrown by a checked UTF-8 read that meets bytes that are not UTF-8.
+struct NotUtf8 {};
+
+// The lines of a file, read piece by piece: split at CR LF, LF or CR; a terminator at the very end adds no
+// empty line. As UTF-8 a leading byte-order mark is dropped; as Latin-1 every byte becomes its character.
+class FileLines {
+ public:
+  FileLines(const std::string& path, Encoding encoding) : file_(path), encoding_(encoding) {
+    fill();
+    if (encoding_ != Encoding::kLatin1 && buffer_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = scan_ = 3;
+  }
+
+  // The next line, valid until the next call; false after the last line. A checked read throws NotUtf8
+  // as soon as it meets bytes that are not UTF-8.
+  bool next(std::string_view& line) {
+    for (;;) {
+      if (invalid_) throw NotUtf8{};
+      const std::size_t n = buffer_.size();
+      const char* data = buffer_.data();
+      if (nextCr_ == kUnknown || nextCr_ < scan_) {
+        const void* cr = std::memchr(data + scan_, '\r', n - scan_);
+        nextCr_ = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : n;
+      }
+      const void* lf = std::memchr(data + scan_, '\n', std::min(nextCr_, n) - scan_);
+      const std::size_t i = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : std::min(nextCr_, n);
+      if (i < n) {
+        if (data[i] == '\r' && i + 1 == n && !eof_) {
+          scan_ = i;
+          compactAndFill();
+          continue;
+        }
+        line = std::string_view(data + pos_, i - pos_);
+        pos_ = i + 1;
+        if (data[i] == '\r' && pos_ < n && data[pos_] == '\n') ++pos_;
+        scan_ = pos_;
+        return true;
+      }
+      if (eof_) {
+        if (pos_ == n) return false;
+        line = std::string_view(data + pos_, n - pos_);
+        pos_ = scan_ = n;
+        return true;
+      }
+      scan_ = n;
+      compactAndFill();
+    }
+  }
+
+  // For a checked read: reads and checks the rest of the file; true when all of it is UTF-8.
+  bool restIsUtf8() {
+    while (!invalid_ && !eof_) {
+      buffer_.erase(0, checked_);  // keeps only a sequence cut off at the end of the last piece
+      pos_ = scan_ = checked_ = 0;
+      fill();
+    }
+    return !invalid_;
+  }
+
+ private:
+  void compactAndFill() {
+    buffer_.erase(0, pos_);
+    scan_ -= pos_;
+    checked_ = checked_ > pos_ ? checked_ - pos_ : 0;  // nothing is checked outside a checked read
+    pos_ = 0;
+    nextCr_ = kUnknown;
+    fill();
+  }
+
+  void fill() {
+    if (encoding_ == Encoding::kLatin1) {
+      raw_.clear();
+      eof_ = !file_.readChunk(raw_);
+      buffer_ += text::latin1ToUtf8(raw_);
+      return;
+    }
+    eof_ = !file_.readChunk(buffer_);
+    if (encoding_ == Encoding::kCheckedUtf8 && !invalid_) {
+      const std::string_view unchecked = std::string_view(buffer_).substr(checked_);
+      const std::size_t length = eof_ ? unchecked.size() : completePrefix(unchecked);
+      invalid_ = !text::isValidUtf8(unchecked.substr(0, length));
+      checked_ += length;
+    }
+  }
+
+  File file_;
+  Encoding encoding_;
+  std::string buffer_;
+  std::string raw_;
+  std::size_t pos_ = 0;      // start of the next line
+  std::size_t scan_ = 0;     // where the search for its terminator goes on
+  std::size_t checked_ = 0;  // bytes of buffer_ checked to be UTF-8
+  bool eof_ = false;
+  bool invalid_ = false;
+  // The first carriage return at or after scan_ (the buffer's end when there is none); stale when below
+  // scan_. Kept so that files without carriage returns are not searched for one at every line.
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::size_t nextCr_ = kUnknown;
+};
+
+struct ReadResult {
+  std::size_t rows = 0;
+  std::size_t firstRowFields = 0;
+  bool checkedCells = true;  // no kept cell can change on conversion
+};
+
+// Reads every row of the file with `csv` into `data`. With `mayRetry`, a first row of exactly one field
+// means the rows will be thrown away, so they are only checked, not kept.
+ReadResult readRowsAs(const std::string& path, Encoding encoding, const CSV& csv, bool mayRetry,
+                      Sheet::Data& data) {
+  data.clear();
+  FileLines lines(path, encoding);
+  CSV::RowAssembler assembler(csv);
+  ReadResult result;
+  bool keep = true;
+  std::vector<std::string> row;
+  std::string_view line;
+  const bool tabs = &csv == &CSV::tab();
+  try {
+    while (lines.next(line)) {
+      if (!assembler.feed(line, row)) continue;
+      if (result.rows++ == 0) {
+        result.firstRowFields = row.size();
+        if (mayRetry && row.size() == 1) {
+          keep = false;
+          data.clear();
+          data.shrink_to_fit();
+        }
+      }
+      if (!keep) continue;
+      // Cells are checked here, while they are in the cache, rather than in a second pass by the sheet.
+      // A tab-separated line without a quote has no tab or line break inside its fields.
+      const bool plain = tabs && std::memchr(line.data(), csv.quote(), line.size()) == nullptr;
+      for (std::size_t i = 0; result.checkedCells && i < row.size(); ++i) {
+        result.checkedCells = !detail::mayNeedConversion(row[i], plain);
+      }
+      const std::size_t width = row.size();
+      data.push_back(std::move(row));
+      row = {};
+      row.reserve(width);
+    }
+    assembler.finish();
+  } catch (const Exception&) {
+    // The whole file is read as text before its rows are taken apart: bytes that are not UTF-8 anywhere
+    // in it mean a Latin-1 read, whatever the rows held.
+    if (encoding == Encoding::kCheckedUtf8 && !lines.restIsUtf8()) throw NotUtf8{};
+    throw;
+  }
+  return result;
+}
+
+// Reads the rows, as UTF-8 first; any failure of that first read (bytes that are not UTF-8, a missing or
+// unreadable file) means a Latin-1 read, whose errors reach the caller. `encoding` keeps what was found.
+ReadResult readRows(const std::string& path, Encoding& encoding, const CSV& csv, bool mayRetry,
+                    Sheet::Data& data) {
+  if (encoding == Encoding::kCheckedUtf8) {
+    try {
+      ReadResult result = readRowsAs(path, encoding, csv, mayRetry, data);
+      encoding = Encoding::kUtf8;
+      return result;
+    } catch (const NotUtf8&) {
+    } catch (const FileSystemException&) {
+    }
+    encoding = Encoding::kLatin1;
+  }
+  return readRowsAs(path, encoding, csv, mayRetry, data);
+}
+
+bool wantsAnotherSeparator(const ReadResult& r) { return r.rows == 0 || r.firstRowFields == 1; }
+
+std::string cellText(const CellValue& value) {
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return "";
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return v;
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          return std::to_string(v);
+        } else if constexpr (std::is_same_v<T, double>) {
+          return text::doubleToString(v);
+        } else {
+          return v ? "true" : "false";
+        }
+      },
+      value);
+}
+
+[[noreturn]] void throwIndexError(std::size_t index, std::size_t length) {
+  throw RangeError("Index out of range: index should be less than " + std::to_string(length) + ": " +
+                   std::to_string(index));
+}
+
+}  // namespace
+
+namespace detail {
+
+std::shared_ptr<Sheet> sheetFromTable(const std::string& name, const SpreadsheetTable& table) {
+  Sheet::Data data;
+  Sheet::StyleTable style;
+  const auto rows = static_cast<std::size_t>(std::max<std::int64_t>(table.maxRows, 0));
+  const auto cols = static_cast<std::size_t>(std::max<std::int64_t>(table.maxCols, 0));
+  data.reserve(std::min(rows, table.rows.size()));
+  style.reserve(std::min(rows, table.rows.size()));
+  std::unordered_map<const CellStyle*, Style> converted;  // cells share the few styles of a table
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (i >= table.rows.size()) throwIndexError(i, table.rows.size());
+    const auto& values = table.rows[i];
+    std::vector<std::string> cells;
+    cells.reserve(std::min(cols, values.size()));
+    StyleRow styles;
+    for (std::size_t j = 0; j < cols; ++j) {
+      if (j >= values.size()) throwIndexError(j, values.size());
+      cells.push_back(cellText(values[j]));
+      const CellStyle* decoded = table.styleAt(i, j);
+      if (!decoded) {
+        styles.push_back(Style::defaultStyle());
+        continue;
+      }
+      auto known = converted.find(decoded);
+      if (known == converted.end()) {
+        known = converted.emplace(decoded, Style("left", decoded->foreground, decoded->background, false, false))
+                    .first;
+      }
+      styles.push_back(known->second);
+    }
+    data.push_back(std::move(cells));
+    style.push_back(std::move(styles));
+  }
+  return std::make_shared<Sheet>(name, std::move(data), std::move(style));
+}
+
+}  // namespace detail
+
+Spreadsheet::Spreadsheet(std::optional<std::string> file) : file_(std::move(file)) {
+  if (!file_) return;
+  const std::string ext = lowerExtension(*file_);
+  const auto supported = getSupportedFileExtensions();
+  if (std::find(supported.begin(), supported.end(), ext) == supported.end()) {
+    throw Exception("Unhandled format '." + ext + "'.");
+  }
+}
+
+std::vector<std::string> Spreadsheet::getSupportedFileExtensions() { return {"xlsx", "xlsm", "ods", "csv", "tsv"}; }
+
+Spreadsheet& Spreadsheet::readSync() {
+  if (!file_) throw Exception("Spreadsheet was not constructed from a file so read() is not possible.");
+  const std::string ext = lowerExtension(*file_);
+  if (ext == "xlsx" || ext == "xlsm" || ext == "ods") {
+    parseWithSpreadsheetDecoder(*file_);
+  } else if (ext == "csv" || ext == "tsv") {
+    parseDelimitedText(*file_);
+  }
+  return *this;
+}
+
+std::vector<std::string> Spreadsheet::getSheets() const {
+  std::vector<std::string> names;
+  names.reserve(sheets_.size());
+  for (const auto& entry : sheets_) names.push_back(entry.first);
+  return names;
+}
+
+std::shared_ptr<Sheet> Spreadsheet::getSheet(const std::string& name) const {
+  for (const auto& entry : sheets_) {
+    if (entry.first == name) return entry.second;
+  }
+  return std::make_shared<Sheet>(name);
+}
+
+Sheet& Spreadsheet::getFirstSheet() { return sheets_.empty() ? Sheet::zero() : *sheets_.front().second; }
+
+Sheet& Spreadsheet::doAddSheet(Sheet& sheet) {
+  return store(std::make_shared<Sheet>(sheet.name(), sheet.tables()));
+}
+
+Sheet& Spreadsheet::store(std::shared_ptr<Sheet> sheet) {
+  Sheet& stored = *sheet;
+  for (auto& entry : sheets_) {
+    if (entry.first == stored.name()) {
+      replaced_.push_back(std::move(entry.second));
+      entry.second = std::move(sheet);
+      return stored;
+    }
+  }
+  sheets_.emplace_back(stored.name(), std::move(sheet));
+  return stored;
+}
+
+void Spreadsheet::parseWithSpreadsheetDecoder(const std::string& file) {
+  const std::string bytes = fileio::readBytes(file);
+  const auto decoder = SpreadsheetDecoder::decodeBytes(bytes);
+  for (const auto& [name, table] : decoder->tables()) store(detail::sheetFromTable(name, table));
+}
+
+void Spreadsheet::parseDelimitedText(const std::string& file) {
+  const bool tsv = StringExtension::equalsIgnoreCase(FileExtension::getExtension(file), "tsv");
+  Encoding encoding = Encoding::kCheckedUtf8;
+  Sheet::Data data;
+  ReadResult result;
+  if (tsv) {
+    result = readRows(file, encoding, CSV::tab(), false, data);
+  } else if (wantsAnotherSeparator(result = readRows(file, encoding, CSV::comma(), true, data)) &&
+             wantsAnotherSeparator(result = readRows(file, encoding, CSV::semicolon(), true, data))) {
+    result = readRows(file, encoding, CSV::tab(), false, data);
+  }
+
+  Sheet::StyleTable style;
+  style.reserve(data.size());
+  for (const auto& row : data) style.emplace_back(row.size());
+  store(result.checkedCells
+            ? std::make_shared<Sheet>("Sheet1", std::move(data), std::move(style), Sheet::CheckedCells{})
+            : std::make_shared<Sheet>("Sheet1", std::move(data), std::move(style)));
+}
+
+std::vector<std::string> Spreadsheet::writeSync(const std::string& path) const {
+  std::vector<std::string> written;
+  for (const auto& [name, sheet] : sheets_) {
+    const std::string base = FileExtension::getName(path, false);
+    const std::string separator = FileExtension::pathSeparator();
+    std::string full = fileio::parentFolder(path) + separator + base + "_" + name + ".tsv";
+    std::string collapsed;
+    collapsed.reserve(full.size());
+    const std::string twice = separator + separator;
+    for (std::size_t i = 0; i < full.size();) {
+      if (full.compare(i, twice.size(), twice) == 0) {
+        collapsed += separator;
+        i += twice.size();
+      } else {
+        collapsed += full[i++];
+      }
+    }
+
+    AtomicFileWriter out(collapsed);
+    std::string piece;
+    piece.reserve(kChunkSize + 4096);
+    for (const auto& row : std::as_const(*sheet).data()) {
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        if (c > 0) piece += '\t';
+        piece += row[c];
+      }
+      piece += '\n';
+      if (piece.size() >= kChunkSize) {
+        out.write(piece);
+        piece.clear();
+      }
+    }
+    out.write(piece);
+    out.commit();
+    written.push_back(std::move(collapsed));
+  }
+  return written;
+}
+
+}  // namespace qv

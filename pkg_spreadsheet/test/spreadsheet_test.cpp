@@ -1,0 +1,308 @@
+#include "pkg_spreadsheet/src/spreadsheet.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "pkg_core/src/exceptions/errors.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using Rows = std::vector<std::vector<std::string>>;
+
+// The standard folders resolve once per process: HOME points at a folder with Documents and Downloads
+// before any test touches a path.
+class HomeEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    char pattern[] = "/tmp/qv-spreadsheet-home-XXXXXX";
+    home_ = mkdtemp(pattern);
+    fs::create_directories(home_ / "Documents");
+    fs::create_directories(home_ / "Downloads");
+    setenv("HOME", home_.c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(home_); }
+
+ private:
+  fs::path home_;
+};
+
+const auto* const kHome = testing::AddGlobalTestEnvironment(new HomeEnvironment());
+
+// Each test works in a fresh temporary folder.
+class SpreadsheetTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qv-spreadsheet-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  static void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static Rows read(const std::string& path) {
+    Spreadsheet book(path);
+    return std::as_const(book.readSync().getFirstSheet()).data();
+  }
+
+  fs::path dir_;
+  fs::path old_;
+};
+
+template <typename E, typename F>
+std::string errorOf(F&& f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return "<none>";
+}
+
+TEST_F(SpreadsheetTest, ConstructionChecksTheExtension) {
+  EXPECT_EQ(Spreadsheet::getSupportedFileExtensions(), (std::vector<std::string>{"xlsx", "xlsm", "ods", "csv", "tsv"}));
+  for (const char* ok : {"data.XLSX", "a/b.xlsm", "x.Ods", "y.csv", "z.TSV"}) EXPECT_NO_THROW(Spreadsheet{ok}) << ok;
+  EXPECT_EQ(errorOf<Exception>([] { Spreadsheet("data.xls"); }), "Unhandled format '.xls'.");
+  EXPECT_EQ(errorOf<Exception>([] { Spreadsheet("data.XLS"); }), "Unhandled format '.xls'.");
+  EXPECT_EQ(errorOf<Exception>([] { Spreadsheet("noext"); }), "Unhandled format '.'.");
+}
+
+TEST_F(SpreadsheetTest, WorkbookWithoutFile) {
+  Spreadsheet book;
+  EXPECT_TRUE(book.isEmpty());
+  EXPECT_EQ(&book.getFirstSheet(), &Sheet::zero());
+  EXPECT_EQ(errorOf<Exception>([&] { book.readSync(); }),
+            "Spreadsheet was not constructed from a file so read() is not possible.");
+  const auto missing = book.getSheet("x");
+  EXPECT_EQ(missing->name(), "x");
+  EXPECT_TRUE(missing->isEmpty());
+  EXPECT_TRUE(book.isEmpty());
+  EXPECT_TRUE(book.getSheets().empty());
+}
+
+TEST_F(SpreadsheetTest, ReadsDelimitedText) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    Rows rows;
+  };
+  const std::vector<Case> cases{
+      {"comma.csv", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
+      {"semicolons.csv", "a;b;c", {{"a", "b", "c"}}},
+      {"tabs.csv", "a\tb", {{"a", "b"}}},
+      {"one_column.csv", "x\ny", {{"x"}, {"y"}}},
+      {"empty_first_line.csv", "\na;b", {{""}, {"a;b"}}},
+      {"empty.csv", "", {}},
+      {"upper.TSV", "a,b\tc", {{"a,b", "c"}}},
+      {"quote.tsv", "a\"b\tc", {{"a\"b", "c"}}},
+      {"multiline.csv", "\"one\ntwo\",x", {{"one&crlf;two", "x"}}},
+      {"doubled.csv", "\"a\"\"b\",c", {{"a\"\"b", "c"}}},
+      {"latin1.csv", "\xE9", {{"\xC3\xA9"}}},
+      {"latin1_lines.tsv", "\xE9\tb\r\xFF\tc\r\n", {{"\xC3\xA9", "b"}, {"\xC3\xBF", "c"}}},
+      {"bom.tsv", "\xEF\xBB\xBFh\tv", {{"h", "v"}}},
+      {"endings.tsv", "a\r\nb\rc\n\nd", {{"a"}, {"b"}, {"c"}, {""}, {"d"}}},
+      {"ragged.tsv", "a\tb\tc\nd\n\t\t\n", {{"a", "b", "c"}, {"d", "", ""}}},
+      {"nul.tsv", std::string("a\0b\tc", 5), {{std::string("a\0b", 3), "c"}}},
+  };
+  for (const Case& c : cases) {
+    writeFile(c.name, c.bytes);
+    EXPECT_EQ(read(c.name), c.rows) << c.name;
+  }
+  Spreadsheet book("comma.csv");
+  book.readSync();
+  EXPECT_EQ(book.getSheets(), std::vector<std::string>{"Sheet1"});
+  EXPECT_EQ(book.getFirstSheet().style().size(), 2u);
+  EXPECT_EQ(book.getFirstSheet().index().columns, (Index::Map{{"a", 0}, {"b", 1}}));
+}
+
+TEST_F(SpreadsheetTest, DelimitedTextErrors) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"esc.tsv", "a\x1B"},
+      {"bad_quote.csv", "a\"b,c"},
+      {"open.csv", "a,b\n\"never closed\nmore"},
+  };
+  for (const auto& [name, bytes] : cases) writeFile(name, bytes);
+  EXPECT_EQ(errorOf<Exception>([] { read("esc.tsv"); }), "Invalid row!");
+  EXPECT_EQ(errorOf<Exception>([] { read("bad_quote.csv"); }), "Invalid row!");
+  EXPECT_EQ(errorOf<Exception>([] { read("open.csv"); }), "incomplete or invalid last row");
+
+  const std::string missing = (dir_ / "missing.tsv").string();
+  const std::string message = errorOf<FileSystemException>([&] { read(missing); });
+  EXPECT_NE(message.find("missing.tsv"), std::string::npos) << message;
+}
+
+TEST_F(SpreadsheetTest, RereadingReplacesSheet1AndAFailedReadKeepsIt) {
+  writeFile("list.tsv", "a\tb\n");
+  Spreadsheet book("list.tsv");
+  Sheet& first = book.readSync().getFirstSheet();
+  writeFile("list.tsv", "c\td\n");
+  book.readSync();
+  EXPECT_EQ(book.getSheets(), std::vector<std::string>{"Sheet1"});
+  EXPECT_EQ(book.getFirstSheet().toString(), "c\td\n");
+  EXPECT_EQ(first.toString(), "a\tb\n");  // a replaced sheet stays valid
+  writeFile("list.tsv", "\x1B");
+  EXPECT_THROW(book.readSync(), Exception);
+  EXPECT_EQ(book.getFirstSheet().toString(), "c\td\n");
+}
+
+TEST_F(SpreadsheetTest, LongLinesAndManyRowsRead) {
+  std::string text(10'000'000, 'x');
+  text += "\tend\n";
+  for (int i = 0; i < 50'000; ++i) {
+    text += 'r';
+    text += std::to_string(i);
+    text += "\tv\r\n";
+  }
+  writeFile("big.tsv", text);
+  const Rows rows = read("big.tsv");
+  ASSERT_EQ(rows.size(), 50'001u);
+  EXPECT_EQ(rows[0][0].size(), 10'000'000u);
+  EXPECT_EQ(rows[50'000], (std::vector<std::string>{"r49999", "v"}));
+}
+
+TEST_F(SpreadsheetTest, PieceBoundariesAndLateLatin1Bytes) {
+  const std::size_t piece = std::size_t{1} << 20;  // the reader's piece size
+  // A CR LF and a two-byte character each cut by the end of a piece.
+  writeFile("crlf.tsv", std::string(piece - 1, 'x') + "\r\n\xC3\xA9\r" + std::string(piece - 4, 'y') + "\xC3\xA9\n");
+  EXPECT_EQ(read("crlf.tsv"), (Rows{{std::string(piece - 1, 'x')}, {"\xC3\xA9"}, {std::string(piece - 4, 'y') + "\xC3\xA9"}}));
+  // A byte that is not UTF-8 two pieces in makes the whole file Latin-1, its first line too.
+  writeFile("late.tsv", "\xC3\xA9\n" + std::string(2 * piece, 'z') + "\n\xE9");
+  const Rows late = read("late.tsv");
+  ASSERT_EQ(late.size(), 3u);
+  EXPECT_EQ(late[0][0], "\xC3\x83\xC2\xA9");
+  EXPECT_EQ(late[2][0], "\xC3\xA9");
+  // An error in the first line still comes from the Latin-1 read.
+  writeFile("late_error.tsv", "\x1B\n" + std::string(2 * piece, 'z') + "\n\xE9");
+  EXPECT_EQ(errorOf<Exception>([] { read("late_error.tsv"); }), "Invalid row!");
+  // A sequence cut off by the end of the file is not UTF-8.
+  writeFile("cut.csv", "a,\xE2\x80");
+  EXPECT_EQ(read("cut.csv"), (Rows{{"a", "\xC3\xA2\xC2\x80"}}));
+}
+
+TEST_F(SpreadsheetTest, AnyBytesReadOrFailWithAnError) {
+  std::mt19937 rng(3);
+  const std::string alphabet = "ab,;\t\"\x1B\r\n \xC2\xAD\xE2\x80\xA8\xE9\xFF\xEF\xBB\xBF";
+  for (int i = 0; i < 300; ++i) {
+    std::string bytes;
+    for (auto n = rng() % 40; n > 0; --n) bytes += alphabet[rng() % alphabet.size()];
+    const std::string name = i % 2 ? "f.csv" : "f.tsv";
+    writeFile(name, bytes);
+    try {
+      const Rows rows = read(name);
+      for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), rows[0].size());
+        for (const auto& cell : row) ASSERT_EQ(cell.find_first_of("\t\r\n"), std::string::npos);
+      }
+    } catch (const Exception& e) {
+      const std::string message = e.what();
+      ASSERT_TRUE(message == "Invalid row!" || message == "incomplete or invalid last row") << message;
+    }
+  }
+}
+
+TEST_F(SpreadsheetTest, DecodedTablesBecomeSheets) {
+  SpreadsheetTable table;
+  table.rows = {{std::string("text"), std::int64_t{5}, 5.0, true}, {std::monostate{}, std::int64_t{-12}, 1e21, false}};
+  const StyleRef red = table.addStyle(CellStyle{"FF000000", "FFFF0000"});
+  const StyleRef gray = table.addStyle(CellStyle{"FF000000", "gray125"});
+  table.rowStyles = {{red, kNoStyle, kNoStyle, kNoStyle}, {kNoStyle, kNoStyle, gray}};
+  table.maxRows = 2;
+  table.maxCols = 4;
+  const auto sheet = detail::sheetFromTable("T", table);
+  EXPECT_EQ(std::as_const(*sheet).data(),
+            (Rows{{"text", "5", "5.0", "true"}, {"", "-12", "1e+21", "false"}}));
+  EXPECT_EQ(sheet->style()[0][0], Style("left", "FF000000", "FFFF0000", false, false));
+  EXPECT_EQ(sheet->style()[0][1], Style::defaultStyle());
+  EXPECT_EQ(sheet->style()[1][2], Style("left", "FF000000", "gray125", false, false));
+  EXPECT_EQ(sheet->style()[1][3], Style::defaultStyle());
+
+  table.maxRows = 3;
+  EXPECT_THROW(detail::sheetFromTable("T", table), RangeError);
+}
+
+TEST_F(SpreadsheetTest, ReadsOfficeWorkbooksInSheetOrder) {
+  fs::copy_file(fs::path(QV_FIXTURES_DIR) / "libreoffice_sheets.xlsm", "book.XLSM");
+  Spreadsheet book("book.XLSM");
+  book.readSync();
+  EXPECT_EQ(book.getSheets(), (std::vector<std::string>{"Zeta", "Alpha", "Middle"}));
+  fs::copy_file(fs::path(QV_FIXTURES_DIR) / "odd_empty_archive.xlsx", "empty.xlsx");
+  Spreadsheet empty("empty.xlsx");
+  EXPECT_EQ(errorOf<UnsupportedError>([&] { empty.readSync(); }), "Spreadsheet format unsupported");
+  EXPECT_TRUE(empty.isEmpty());
+}
+
+TEST_F(SpreadsheetTest, AddedSheetsShareTablesAndReplaceInPlace) {
+  Sheet a("A", Rows{{"k", "v"}});
+  Sheet b("B", Rows{{"x"}});
+  Spreadsheet book;
+  Sheet& added = book.doAddSheet(a);
+  book.doAddSheet(b);
+  EXPECT_NE(&added, &a);
+  added.doInsertRowAt(1, {"n", "1"});
+  EXPECT_EQ(a.toString(), "k\tv\nn\t1\n");
+  a.setCell(1, 1, "2");
+  EXPECT_EQ(added.getRow(1), (std::vector<std::string>{"n", "2"}));
+
+  Sheet a2("A", Rows{{"other"}});
+  Sheet& replaced = book.doAddSheet(a2);
+  EXPECT_EQ(book.getSheets(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(book.getSheet("A").get(), &replaced);
+  EXPECT_EQ(&book.getFirstSheet(), &replaced);
+  EXPECT_EQ(added.toString(), "k\tv\nn\t2\n");  // still alive
+}
+
+TEST_F(SpreadsheetTest, WritesOneTsvFilePerSheet) {
+  Spreadsheet book;
+  Sheet a("A", Rows{{"a", "b"}, {"c", "d"}});
+  Sheet b("B", Rows{});
+  book.doAddSheet(a);
+  book.doAddSheet(b);
+  fs::create_directory("out");
+  writeFile("out/res_A.tsv", "old content that is longer");
+  EXPECT_EQ(book.writeSync("out/res.tsv"), (std::vector<std::string>{"out/res_A.tsv", "out/res_B.tsv"}));
+  EXPECT_EQ(readFile("out/res_A.tsv"), "a\tb\nc\td\n");
+  EXPECT_EQ(readFile("out/res_B.tsv"), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator()), 2);
+
+  Spreadsheet single;
+  Sheet s1("Sheet1", Rows{{"x\ty", "z"}});
+  single.doAddSheet(s1);
+  EXPECT_EQ(single.writeSync("output.tsv"), std::vector<std::string>{"./output_Sheet1.tsv"});
+  EXPECT_EQ(readFile("output_Sheet1.tsv"), "x&tab;y\tz\n");
+  fs::create_directory("assets");
+  EXPECT_EQ(single.writeSync("assets/output.tsv"), std::vector<std::string>{"assets/output_Sheet1.tsv"});
+  EXPECT_EQ(single.writeSync("assets//list.v2.tsv"), std::vector<std::string>{"assets/list.v2_Sheet1.tsv"});
+  EXPECT_EQ(single.writeSync(dir_.string() + "/noext"), std::vector<std::string>{dir_.string() + "/noext_Sheet1.tsv"});
+
+  EXPECT_TRUE(Spreadsheet().writeSync("nowhere/x.tsv").empty());
+}
+
+TEST_F(SpreadsheetTest, WritingIntoAMissingFolderFailsAfterEarlierFiles) {
+  Spreadsheet book;
+  Sheet a("A", Rows{{"a"}});
+  Sheet b("sub/B", Rows{{"b"}});
+  book.doAddSheet(a);
+  book.doAddSheet(b);
+  EXPECT_THROW(book.writeSync("res.tsv"), FileSystemException);
+  EXPECT_EQ(readFile("res_A.tsv"), "a\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace qv

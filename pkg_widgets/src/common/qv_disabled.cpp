@@ -1,0 +1,9 @@
+#include "pkg_widgets/src/common/qv_disabled.h"
+
+#include "platform/ui/src/layout_views.h"
+
+namespace qv {
+
+ui::ViewPtr QVDisabled::build(const ui::BuildContext&) const { return ui::make<ui::IgnorePointer>(false, child); }
+
+}  // namespace qv

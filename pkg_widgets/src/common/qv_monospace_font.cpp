@@ -1,0 +1,13 @@
+#include "pkg_widgets/src/common/qv_monospace_font.h"
+
+#include "platform/ui/src/text_view.h"
+
+namespace qv {
+
+ui::ViewPtr QVMonospaceFont::build(const ui::BuildContext& context) const {
+  ui::TextDefaults defaults;
+  defaults.style = context.defaultTextStyle().merge(ui::TextStyle{.fontFamily = kFontFamily});
+  return ui::make<ui::DefaultTextStyle>(defaults, child);
+}
+
+}  // namespace qv

@@ -1,0 +1,23 @@
+#include "pkg_widgets/src/common/qv_text.h"
+
+#include "pkg_widgets/src/common/qv_disabled.h"
+#include "platform/ui/src/text_view.h"
+
+namespace qv {
+
+ui::ViewPtr QVText::build(const ui::BuildContext& context) const {
+  const bool singleLine = props.singleLine.value_or(false);
+  ui::TextStyle style = context.defaultTextStyle();
+  if (props.style) style = style.merge(*props.style);
+  auto text = ui::make<ui::Text>(ui::Text::Props{
+      .text = props.text,
+      .style = style,
+      .softWrap = singleLine ? std::optional<bool>(false) : props.softWrap,
+      .overflow = singleLine ? std::optional<ui::TextOverflow>(ui::TextOverflow::fade) : std::nullopt,
+      .maxLines = props.maxLines,
+      .key = ui::Key{false},
+  });
+  return ui::make<QVDisabled>(false, text);
+}
+
+}  // namespace qv

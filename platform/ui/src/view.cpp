@@ -1,0 +1,8 @@
+#include "platform/ui/src/view.h"
+
+namespace qv::ui {
+
+View::~View() = default;
+State::~State() = default;
+
+}  // namespace qv::ui
