@@ -37,9 +37,6 @@ class SpreadsheetDecoder {
   Tables& tables() noexcept { return tables_; }
   const Tables& tables() const noexcept { return tables_; }
 
-  // Extension -> MIME type of the office workbooks ("ods", "xlsx").
-  static const std::map<std::string, std::string>& spreasheetExtensionMap();
-
  protected:
   SpreadsheetDecoder() = default;
 
@@ -61,6 +58,8 @@ class SpreadsheetDecoder {
   Tables tables_;
 
  private:
+  // Extension -> MIME type of the office workbooks ("ods", "xlsx"), built on first use.
+  static const std::map<std::string, std::string>& spreasheetExtensionMap();
   // The decoder for the archive's format; throws UnsupportedError when there is none.
   static std::unique_ptr<SpreadsheetDecoder> newSpreadsheetDecoder(detail::ZipArchive& archive);
 };

@@ -139,13 +139,16 @@ void OdsDecoder::parseRow(pugi::xml_node row, TableState& state) {
       const auto found = cellStylesByName_.find(*name);
       if (found != cellStylesByName_.end()) style = &found->second;
     }
-    if (repeat > 0) {
-      state.guard.checkRowGrowth(static_cast<std::int64_t>(values.size()), repeat);
-      const StyleRef ref = state.refOf(*style);
-      values.insert(values.end(), static_cast<std::size_t>(repeat), cellValues[i]);
-      styles.insert(styles.end(), static_cast<std::size_t>(repeat), ref);
+    if (repeat <= 0) {
+      countFilledColumn(state.table, values, cellValues[i]);
+      continue;
     }
-    countFilledColumn(state.table, values, cellValues[i]);
+    state.guard.checkRowGrowth(static_cast<std::int64_t>(values.size()), repeat);
+    const StyleRef ref = state.refOf(*style);
+    values.insert(values.end(), static_cast<std::size_t>(repeat - 1), cellValues[i]);
+    values.push_back(std::move(cellValues[i]));
+    styles.insert(styles.end(), static_cast<std::size_t>(repeat), ref);
+    countFilledColumn(state.table, values, values.back());
   }
 
   const std::int64_t repeat = getRowRepeated(row);
@@ -157,10 +160,12 @@ void OdsDecoder::parseRow(pugi::xml_node row, TableState& state) {
       table.rows.push_back(values);
       table.rowStyles.push_back(styles);
     }
-    table.rows.push_back(values);
+    table.rows.push_back(std::move(values));
     table.rowStyles.push_back(std::move(styles));
+    countFilledRow(table, table.rows.back());
+  } else {
+    countFilledRow(table, values);
   }
-  countFilledRow(table, values);
 }
 
 CellValue OdsDecoder::readCell(pugi::xml_node cell) {
