@@ -1,15 +1,18 @@
 // Times whole merges against the reads and the write they contain, and replays a merge on given inputs.
 //
-//   merge_bench                 generated lists of 5,000 and 10,000 stores (counts 1 to 5)
+//   merge_bench                 generated lists of 5,000 and 10,000 stores (counts 1 to 5); each figure is
+//                               the median of five runs
 //   merge_bench <working-dir>   one merge in that folder: console lines on stdout, timing on stderr,
 //                               exit status 1 and the error's text form on stderr when the merge fails
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 #include "app/test/merge_runner.h"
 #include "app/test/merge_workspace.h"
@@ -19,6 +22,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 5;
 namespace fs = std::filesystem;
 
 double secondsSince(Clock::time_point start) {
@@ -49,6 +53,35 @@ struct Timing {
   std::size_t outputRows;
 };
 
+// A stream buffer that keeps only the number of characters written to it.
+class CountingBuffer : public std::streambuf {
+ public:
+  std::size_t count = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) ++count;
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    count += static_cast<std::size_t>(n);
+    return n;
+  }
+};
+
+// The median of `runs` timings of `f`, in seconds.
+template <typename F>
+double median(int runs, F&& f) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    f();
+    times.push_back(secondsSince(start));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 Timing measure(int stores) {
   qv::testing::Table list = {{"Nr", "Plaats", "Winkel", "Dozen", "Adres", "Postcode", "Regio", "Opmerking"}};
   qv::testing::Table counts = {{"Code", "Naam", "Dozen"}};
@@ -64,29 +97,27 @@ Timing measure(int stores) {
   workspace.writeDistribution(list);
   workspace.writeBoxCounts(counts);
 
-  // The console goes to a buffer: the bench times the merge, not the terminal.
-  std::ostringstream console;
-  auto* previous = std::cout.rdbuf(console.rdbuf());
-  const auto mergeStart = Clock::now();
-  qv::MergeRunner::press();
-  const double merge = secondsSince(mergeStart);
-  std::cout.rdbuf(previous);
+  // The console lines are formatted and counted, then dropped: the bench times the merge, not the terminal
+  // or a growing buffer.
+  const double merge = median(kRuns, [] {
+    CountingBuffer console;
+    auto* previous = std::cout.rdbuf(&console);
+    qv::MergeRunner::press();
+    std::cout.rdbuf(previous);
+  });
 
   // The I/O inside it alone: both reads, and the write of the expanded sheet.
-  const auto readStart = Clock::now();
-  qv::Spreadsheet listBook(std::string("assets/") + qv::testing::kDistributionFile);
-  qv::Spreadsheet countBook(std::string("assets/") + qv::testing::kBoxCountFile);
-  listBook.readSync();
-  countBook.readSync();
-  const double read = secondsSince(readStart);
-
   qv::Spreadsheet expanded(std::string("assets/") + qv::testing::kOutputFile);
   expanded.readSync();
-  const auto writeStart = Clock::now();
-  qv::Spreadsheet out;
-  out.doAddSheet(expanded.getFirstSheet());
-  out.writeSync("assets/bench.tsv");
-  const double io = read + secondsSince(writeStart);
+  const double io = median(kRuns, [&] {
+    qv::Spreadsheet listBook(std::string("assets/") + qv::testing::kDistributionFile);
+    qv::Spreadsheet countBook(std::string("assets/") + qv::testing::kBoxCountFile);
+    listBook.readSync();
+    countBook.readSync();
+    qv::Spreadsheet out;
+    out.doAddSheet(expanded.getFirstSheet());
+    out.writeSync("assets/bench.tsv");
+  });
   return {merge, io, expanded.getFirstSheet().data().size()};
 }
 

@@ -277,6 +277,62 @@ void Sheet::doInsertRowAt(std::int64_t row, std::vector<std::string> cells) {
   doUpdateIndex();
 }
 
+void Sheet::doInsertRowsAt(std::vector<RowInsertion> insertions) {
+  SheetTables& t = *tables_;
+  std::int64_t previous = 0;
+  for (const RowInsertion& insertion : insertions) {
+    if (insertion.row < previous || static_cast<std::uint64_t>(insertion.row) >= t.data_.size()) {
+      throw RangeError(rangeMessage("Invalid row index: ", insertion.row));
+    }
+    previous = insertion.row;
+  }
+  if (insertions.empty()) return;
+
+  // On a normal sheet holding a non-empty cell, rows no wider than the sheet that go before its last row
+  // change neither its width nor its trailing rows, so each single insertion would only have added its
+  // row. Anything else takes the single insertions themselves.
+  bool merge = t.normal_;
+  if (merge) {
+    countFilledCells();
+    merge = t.filledTotal_ > 0;
+  }
+  for (std::size_t k = 0; merge && k < insertions.size(); ++k) merge = insertions[k].cells.size() <= t.width_;
+  if (!merge) {
+    for (std::size_t k = 0; k < insertions.size(); ++k) {
+      doInsertRowAt(insertions[k].row + static_cast<std::int64_t>(k), std::move(insertions[k].cells));
+    }
+    return;
+  }
+
+  t.settleIndexes(index_.get());
+  Data data;
+  StyleTable style;
+  data.reserve(t.data_.size() + insertions.size());
+  style.reserve(t.data_.size() + insertions.size());
+  std::size_t next = 0;
+  for (std::size_t r = 0; r < t.data_.size(); ++r) {
+    for (; next < insertions.size() && static_cast<std::size_t>(insertions[next].row) == r; ++next) {
+      std::vector<std::string>& cells = insertions[next].cells;
+      for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (detail::mayNeedConversion(cells[c])) cells[c] = detail::convertSpecialCharactersOnCell(std::move(cells[c]));
+        if (!cells[c].empty()) {
+          ++t.filled_[c];
+          ++t.filledTotal_;
+        }
+      }
+      cells.resize(t.width_);
+      data.push_back(std::move(cells));
+      style.emplace_back(t.width_);
+    }
+    data.push_back(std::move(t.data_[r]));
+    style.push_back(std::move(t.style_[r]));
+  }
+  t.data_ = std::move(data);
+  t.style_ = std::move(style);
+  trimEdgesFast(false);
+  doUpdateIndex();
+}
+
 // Steps 3 and 4 of the update on tables whose shape is known: the counts of filled cells per column give
 // the empty trailing columns at once, and the walk up from the last row stops at the first filled row.
 void Sheet::trimEdgesFast(bool keepIndex) {

@@ -119,6 +119,16 @@ class Sheet {
   // before changing anything.
   void doInsertRowAt(std::int64_t row, std::vector<std::string> cells);
 
+  // One row for doInsertRowsAt: `cells` go before the row that stands at `row` before the batch.
+  struct RowInsertion {
+    std::int64_t row;
+    std::vector<std::string> cells;
+  };
+  // Inserts many rows in one pass, leaving the sheet as doInsertRowAt(row_k + k, cells_k) would for
+  // k = 0, 1, ... in order. Positions lie before existing rows (0 .. number of rows - 1) and do not
+  // decrease; otherwise throws qv::RangeError "Invalid row index: ..." before changing anything.
+  void doInsertRowsAt(std::vector<RowInsertion> insertions);
+
   // Each row's cells joined by tabs, each row ended by a line feed; "" without rows.
   std::string toString() const;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "pkg_core/src/exceptions/errors.h"
@@ -363,6 +364,76 @@ TEST(SheetTest, RandomEditsMatchTheFullUpdate) {
     }
     for (std::size_t i = 0; i < sheets.size(); ++i) ASSERT_EQ(sheets[i]->index(), refs[i].index);
   }
+}
+
+// A batch insertion against the same single insertions on the reference, on random sheets (all-empty ones
+// and ones that a caller may have written to included), with a second sheet over the same tables.
+TEST(SheetTest, BatchInsertionMatchesSingleInsertions) {
+  const std::vector<std::string> alphabet{"", "", "", "a", "b", " ", "\t", "x\ny", kSoftHyphen + kSoftHyphen + "s",
+                                          " " + kSoftHyphen + "z"};
+  std::mt19937 rng(2024);
+  auto pick = [&](std::size_t n) { return static_cast<std::int64_t>(rng() % n); };
+  auto randomRow = [&](std::size_t maxLength) {
+    std::vector<std::string> row;
+    for (auto c = pick(maxLength + 1); c > 0; --c) row.push_back(alphabet[pick(alphabet.size())]);
+    return row;
+  };
+
+  for (int round = 0; round < 400; ++round) {
+    Rows rows;
+    for (auto r = pick(7); r > 0; --r) rows.push_back(randomRow(5));
+    auto refTables = std::make_shared<RefTables>(RefTables{rows, {}});
+    RefSheet ref(refTables);
+    RefSheet otherRef(refTables);
+    Sheet sheet("s", rows);
+    Sheet other("t", sheet.tables());
+    if (pick(4) == 0) (void)sheet.data();
+
+    const auto h = static_cast<std::int64_t>(refTables->data.size());
+    std::vector<Sheet::RowInsertion> batch;
+    for (auto k = pick(6); k > 0; --k) batch.push_back({pick(static_cast<std::size_t>(h) + 2) - 1, randomRow(6)});
+    if (pick(5) != 0) {
+      std::sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) { return a.row < b.row; });
+    }
+    bool valid = true;
+    for (std::size_t k = 0; k < batch.size(); ++k) {
+      valid = valid && batch[k].row >= 0 && batch[k].row < h && (k == 0 || batch[k].row >= batch[k - 1].row);
+    }
+    bool refFailed = !valid;
+    for (std::size_t k = 0; valid && !refFailed && k < batch.size(); ++k) {
+      refFailed = !ref.insert(batch[k].row + static_cast<std::int64_t>(k), batch[k].cells);
+    }
+    const Rows before = std::as_const(sheet).data();
+    if (refFailed) {
+      EXPECT_THROW(sheet.doInsertRowsAt(batch), RangeError) << "round " << round;
+      if (!valid) {
+        ASSERT_EQ(std::as_const(sheet).data(), before) << "round " << round;
+      }
+    } else {
+      sheet.doInsertRowsAt(batch);
+    }
+    ASSERT_EQ(std::as_const(sheet).data(), refTables->data) << "round " << round;
+    ASSERT_EQ(styleVectors(sheet), refTables->style) << "round " << round;
+    ASSERT_EQ(sheet.index(), ref.index) << "round " << round;
+    ASSERT_EQ(other.index(), otherRef.index) << "round " << round;
+  }
+}
+
+TEST(SheetTest, BatchInsertionRefusesBadPositionsBeforeChangingAnything) {
+  Sheet sheet("s", {{"a", "b"}, {"c", "d"}});
+  const std::pair<std::vector<std::int64_t>, std::string> cases[] = {
+      {{0, -1}, "Invalid row index: -1 (resolved to -1)"},
+      {{0, 2}, "Invalid row index: 2 (resolved to 2)"},  // the end: appending is not a batch insertion
+      {{1, 0}, "Invalid row index: 0 (resolved to 0)"},
+  };
+  for (const auto& [positions, message] : cases) {
+    std::vector<Sheet::RowInsertion> batch;
+    for (const auto p : positions) batch.push_back({p, {"n", "n"}});
+    EXPECT_EQ(rangeErrorOf([&] { sheet.doInsertRowsAt(batch); }), message);
+    EXPECT_EQ(sheet.toString(), "a\tb\nc\td\n");
+  }
+  sheet.doInsertRowsAt({{0, {"x"}}, {1, {"y", "z"}}, {1, {" w "}}});
+  EXPECT_EQ(sheet.toString(), "x\t\na\tb\ny\tz\nw\t\nc\td\n");
 }
 
 }  // namespace

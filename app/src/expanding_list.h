@@ -1,0 +1,68 @@
+// The distribution list as the merge expands it: the sheet operations that the merge uses, with exactly
+// the sheet's results and errors, without shifting every later row at each insertion.
+//
+//   ExpandingList list(sheet, ExpandingList::Path::blocks);
+//   const std::int64_t match = list.find("Store (1234)");
+//   list.insertCopies(match, 2);            // as two doInsertRowAt(match + i, getRow(match))
+//   list.setLabel(match, "Doos 1 van 3");   // as setCell(match, 3, ...)
+//   list.listForm(match);                   // "[..., Store (1234), Doos 1 van 3]"
+//   list.apply();                           // the sheet now holds every edit
+//
+// On the block path the edits are kept in a model of blocks: every row of the sheet heads a block of
+// identical copies of itself that differ only in their labels, and the sheet receives all copies and labels
+// in one pass. An edit that the model cannot prove to give the sheet's result (a copy that changes when it
+// enters the sheet again, a position out of range, a list too narrow for labels, a sheet of only empty
+// cells) first writes the pending edits into the sheet and is then done on the sheet itself. The literal
+// path does every edit on the sheet and searches its rows one by one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qv {
+
+class Sheet;
+
+class ExpandingList {
+ public:
+  enum class Path { literal, blocks };
+
+  // The column that receives the box labels.
+  static constexpr std::int64_t kLabelColumn = 3;
+
+  // `sheet` must outlive the list and change only through it until apply().
+  ExpandingList(Sheet& sheet, Path path);
+  ~ExpandingList();
+  ExpandingList(const ExpandingList&) = delete;
+  ExpandingList& operator=(const ExpandingList&) = delete;
+
+  // The index of the first row that the store key matches by the three rules of StoreFinder, or -1.
+  std::int64_t find(const std::string& key);
+  // Inserts `copies` copies of the row at `at` before it, with the result and errors of
+  // Sheet::doInsertRowAt(at + i, Sheet::getRow(at)) for i = 0 .. copies - 1. Nothing for copies <= 0.
+  void insertCopies(std::int64_t at, std::int64_t copies);
+  // Sheet::setCell(row, kLabelColumn, label).
+  void setLabel(std::int64_t row, const std::string& label);
+  // The row that Sheet::getRow(row) gives, in list form: "[", its cells joined by ", ", "]". The text stays
+  // until the next call.
+  const std::string& listForm(std::int64_t row);
+  // Writes the pending edits into the sheet.
+  void apply();
+
+ private:
+  class Blocks;
+
+  // The model over the sheet as it stands, made when the block path can take the sheet; null otherwise.
+  Blocks* blocks();
+  // Hands the sheet over to a literal edit: writes what is pending and drops the model.
+  Sheet& sheetForEdit();
+
+  Sheet& sheet_;
+  Path path_;
+  std::unique_ptr<Blocks> blocks_;
+  std::string listForm_;  // reused, so that printing a row allocates nothing
+  bool sheetRefused_ = false;  // the sheet, unchanged since, cannot be modelled
+};
+
+}  // namespace qv

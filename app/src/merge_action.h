@@ -1,0 +1,23 @@
+// The expansion at the heart of the merge: the distribution list grows by the box counts, row by row, with
+// a console line for every box-count row and for every labelled row.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/src/expanding_list.h"
+
+namespace qv {
+
+class Sheet;
+
+// Expands `list` by `boxCountRows` (a header, then one store per row: code with a leading character, name,
+// count) and prints the progress lines on `console` as it goes. `path` chooses how the list is edited; both
+// give the same lines, the same sheet and the same errors. Throws qv::RangeError for an unmatched store
+// with a count of 1 or more, a list without a label column, a missing box-count cell or a count over the
+// limit, and qv::UnsupportedError for a count that is not finite; the lines before the error stay printed.
+void expandByBoxCounts(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRows,
+                       std::ostream& console, ExpandingList::Path path = ExpandingList::Path::blocks);
+
+}  // namespace qv

@@ -1,0 +1,147 @@
+// Random merges through the block path and the literal path give the same console, output and error.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/src/merge_action.h"
+#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_spreadsheet/src/sheet.h"
+
+namespace qv {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+const std::string kSoftHyphen = "\xC2\xAD";
+
+struct Outcome {
+  std::string console;
+  std::string output;  // the text the writer gives for the expanded sheet
+  Rows data;
+  std::string error;   // the error's text form, "" when the merge ends normally
+};
+
+Outcome expand(const Rows& list, const Rows& boxCounts, ExpandingList::Path path) {
+  Sheet sheet("Sheet1", list);  // converts the cells, as reading the file does
+  const Sheet counts("Sheet1", boxCounts);
+  std::ostringstream console;
+  Outcome outcome;
+  try {
+    expandByBoxCounts(sheet, counts.data(), console, path);
+  } catch (const Error& e) {
+    outcome.error = e.toString();
+  }
+  outcome.console = console.str();
+  outcome.data = std::as_const(sheet).data();
+  if (outcome.error.empty()) outcome.output = Sheet("Sheet1", sheet.tables()).toString();
+  return outcome;
+}
+
+class RandomMerge {
+ public:
+  explicit RandomMerge(unsigned seed) : random_(seed) {}
+
+  // A list with repeated and overlapping store texts, some of them with soft hyphens that a copy loses,
+  // now and then narrower than the label column or made of empty cells only.
+  Rows list() {
+    const std::size_t width = pick(8) == 0 ? 2 + pick(2) : 4 + pick(3);
+    const bool empty = pick(12) == 0;
+    Rows rows = {{"Nr", "Plaats", "Winkel", "Dozen", "Extra", "Meer"}};
+    for (std::size_t r = pick(12); r > 0; --r) {
+      rows.push_back({std::to_string(r), oneOf({"Stad", "", " " + kSoftHyphen + "x"}), storeText(),
+                      oneOf({"", "", "oud", kSoftHyphen + kSoftHyphen + "y"}), oneOf({"", "e", "a\tb"}),
+                      oneOf({"", "", "z"})});
+    }
+    for (auto& row : rows) {
+      row.resize(width);
+      if (empty) row.assign(width, "");
+    }
+    return rows;
+  }
+
+  // Box counts for known, overlapping and unknown stores: counts of 0, negative, 1 and several, now and then
+  // one that fails (not finite, over the limit, a missing cell or code).
+  Rows boxCounts() {
+    Rows rows = {{"Code", "Naam", "Dozen"}};
+    for (std::size_t r = pick(8); r > 0; --r) {
+      const std::string code = pick(30) == 0 ? "" : "X" + std::to_string(pick(5));
+      std::string count = oneOf({"0", "1", "1", "2", "2", "3", "4", "-1", "", "abc", "2.7", "0x2"});
+      if (pick(40) == 0) count = oneOf({"NaN", "5000000"});
+      std::vector<std::string> row = {code, oneOf({"Alpha", "Beta", "Alpha Beta", "", "Nobody", kSoftHyphen + "Alpha"}),
+                                      count};
+      if (pick(40) == 0) row.pop_back();
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+ private:
+  std::size_t pick(std::size_t n) { return random_() % n; }
+  std::string oneOf(const std::vector<std::string>& options) { return options[pick(options.size())]; }
+
+  std::string storeText() {
+    const std::string name = oneOf({"Alpha", "Beta", "Alpha Beta", "Gamma", "", kSoftHyphen + kSoftHyphen + "Alpha",
+                                    kSoftHyphen + " Beta"});
+    return pick(4) == 0 ? name : name + " (" + std::to_string(pick(5)) + ")";
+  }
+
+  std::mt19937 random_;
+};
+
+// A cell that lost one of two soft hyphens on the way in loses the other when copied, so the copies of its
+// row differ from it and a later search finds a copy first.
+TEST(MergePaths, CopiesThatChangeOnEntryKeepTheirDifferences) {
+  const Rows list = {{"Nr", "Plaats", "Winkel", "Dozen"},
+                     {"1", kSoftHyphen + " Stad", kSoftHyphen + kSoftHyphen + "Alpha (1)", ""},
+                     {"2", "Stad", "Beta (2)", ""}};
+  const Rows counts = {{"Code", "Naam", "Dozen"}, {"X1", "Alpha", "3"}, {"X1", "Alpha", "2"}};
+  const std::string console =
+      "1, 3, Alpha (1)\n"
+      "[1, Stad, Alpha (1), Doos 1 van 3]\n"
+      "[1, Stad, Alpha (1), Doos 2 van 3]\n"
+      "[1,  Stad, " + kSoftHyphen + "Alpha (1), Doos 3 van 3]\n"
+      "1, 2, Alpha (1)\n"
+      "[1, Stad, Alpha (1), Doos 1 van 2]\n"
+      "[1, Stad, Alpha (1), Doos 2 van 2]\n";
+  const std::string output =
+      "Nr\tPlaats\tWinkel\tDozen\n"
+      "1\tStad\tAlpha (1)\tDoos 1 van 2\n"
+      "1\tStad\tAlpha (1)\tDoos 2 van 2\n"
+      "1\tStad\tAlpha (1)\tDoos 2 van 3\n"
+      "1\tStad\tAlpha (1)\tDoos 3 van 3\n"
+      "2\tStad\tBeta (2)\t\n";
+  for (const auto path : {ExpandingList::Path::literal, ExpandingList::Path::blocks}) {
+    const Outcome outcome = expand(list, counts, path);
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.console, console);
+    EXPECT_EQ(outcome.output, output);
+  }
+}
+
+TEST(MergePaths, RandomMergesGiveTheSameResultOnBothPaths) {
+  RandomMerge random(20240816);
+  int failed = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const Rows list = random.list();
+    const Rows counts = random.boxCounts();
+    const Outcome literal = expand(list, counts, ExpandingList::Path::literal);
+    const Outcome blocks = expand(list, counts, ExpandingList::Path::blocks);
+    ASSERT_EQ(blocks.error, literal.error) << "round " << round;
+    ASSERT_EQ(blocks.console, literal.console) << "round " << round;
+    ASSERT_EQ(blocks.output, literal.output) << "round " << round;
+    if (literal.error.empty()) {
+      ASSERT_EQ(blocks.data, literal.data) << "round " << round;
+    } else {
+      ++failed;
+    }
+  }
+  // Both endings come up often enough to matter.
+  EXPECT_GT(failed, 300);
+  EXPECT_LT(failed, 2700);
+}
+
+}  // namespace
+}  // namespace qv
