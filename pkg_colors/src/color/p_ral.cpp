@@ -1,6 +1,5 @@
 #include "pkg_colors/src/color/p_ral.h"
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -8,13 +7,8 @@ namespace qv {
 
 namespace {
 
-struct RalRow {
-  const char* hex;
-  const char* name;  // long and short name alike
-};
-
 // In code order, which is also the colour-table order.
-constexpr std::array<RalRow, 213> kRalRows{{
+constexpr std::array<ColorRow, 213> kRalRows{{
     // Family 1
     {"BEBD7F", "RAL 1000"},
     {"C2B078", "RAL 1001"},
@@ -241,15 +235,7 @@ constexpr std::array<RalRow, 213> kRalRows{{
 
 // The 213 entries in colour-table order. p_ral takes this list itself, so the list lives once, as the
 // table's colors().
-std::vector<ColorEntry> aRAL() {
-  std::vector<ColorEntry> entries;
-  entries.reserve(kRalRows.size());
-  for (const RalRow& row : kRalRows) entries.emplace_back(row.hex, row.name, row.name);
-  const auto less = [](const ColorEntry& a, const ColorEntry& b) { return compareByLongName(a, b) < 0; };
-  // The rows come in order, so the check is all the sort costs; rows out of order would still be sorted.
-  if (!std::is_sorted(entries.begin(), entries.end(), less)) std::sort(entries.begin(), entries.end(), less);
-  return entries;
-}
+std::vector<ColorEntry> aRAL() { return sortedEntries(kRalRows); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "pkg_colors/src/vo/color_table.h"
 
+#include <algorithm>
+
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/extensions/string_extension.h"
 
@@ -107,6 +109,18 @@ int compareByLongName(const ColorEntry& a, const ColorEntry& b) {
   // No character lower-cases to nothing, so a proper prefix stays one.
   if (x.size() == y.size()) return 0;
   return x.size() < y.size() ? -1 : 1;
+}
+
+std::vector<ColorEntry> sortedEntries(std::span<const ColorRow> rows,
+                                      int (*compare)(const ColorEntry&, const ColorEntry&)) {
+  std::vector<ColorEntry> entries;
+  entries.reserve(rows.size());
+  for (const ColorRow& row : rows) {
+    entries.emplace_back(row.hex, row.longName, row.shortName != nullptr ? row.shortName : row.longName);
+  }
+  const auto less = [compare](const ColorEntry& a, const ColorEntry& b) { return compare(a, b) < 0; };
+  if (!std::is_sorted(entries.begin(), entries.end(), less)) std::sort(entries.begin(), entries.end(), less);
+  return entries;
 }
 
 }  // namespace qv

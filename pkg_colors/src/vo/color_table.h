@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -103,5 +104,18 @@ class ColorTable {
 // The colour-table order: -1, 0 or 1 from the lower-cased long names compared code unit by code unit, a
 // proper prefix first. Case is ignored, so "AliceBlue" sorts before "aquamarine1".
 int compareByLongName(const ColorEntry& a, const ColorEntry& b);
+
+// One row of a constant colour table as the program holds it. A row without a short name uses its long name
+// for both.
+struct ColorRow {
+  const char* hex;
+  const char* longName;
+  const char* shortName = nullptr;
+};
+
+// The rows as entries, sorted by `compare`. Rows that already stand in that order are only checked, so a
+// table written in order costs one comparison per entry to build.
+std::vector<ColorEntry> sortedEntries(std::span<const ColorRow> rows,
+                                      int (*compare)(const ColorEntry&, const ColorEntry&) = compareByLongName);
 
 }  // namespace qv

@@ -40,8 +40,7 @@ std::optional<std::int64_t> readDigits(std::string_view s, int radix, bool negat
 }  // namespace
 
 std::optional<std::int64_t> parseInt(std::string_view input) {
-  const std::string trimmed = trim(input);
-  std::string_view s = trimmed;
+  std::string_view s = trimView(input);
   bool negative = false;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
     negative = s[0] == '-';
@@ -62,8 +61,7 @@ std::optional<std::int64_t> parseIntRadix(std::string_view s, int radix) {
 }
 
 std::optional<double> parseDouble(std::string_view input) {
-  const std::string trimmed = trim(input);
-  std::string_view s = trimmed;
+  std::string_view s = trimView(input);
   bool negative = false;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
     negative = s[0] == '-';
@@ -91,15 +89,14 @@ std::optional<double> parseDouble(std::string_view input) {
     if (expDigits == 0) return std::nullopt;
   }
   if (i != s.size()) return std::nullopt;
-  // from_chars does not take a leading "+" or a bare trailing "."; hand it a clean form.
-  std::string clean(s);
-  if (!clean.empty() && clean[0] == '.') clean.insert(clean.begin(), '0');
+  // The sign is already taken off; from_chars reads ".5" and "5." as they are.
+  const std::string_view clean = s;
   double value = 0;
   const auto [ptr, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
   if (ec == std::errc::result_out_of_range) {
     // Overflow reads as infinity, underflow as zero, like the platform's reading.
     const auto e = clean.find_first_of("eE");
-    const bool tiny = e != std::string::npos && clean[e + 1] == '-';
+    const bool tiny = e != std::string_view::npos && clean[e + 1] == '-';
     value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
   } else if (ec != std::errc() || ptr != clean.data() + clean.size()) {
     return std::nullopt;

@@ -195,11 +195,12 @@ std::size_t trailingSpaceStart(std::string_view s) noexcept {
 
 }  // namespace
 
-std::string trim(std::string_view s) {
+std::string_view trimView(std::string_view s) noexcept {
   const std::size_t b = leadingSpaceBytes(s);
-  const std::size_t e = trailingSpaceStart(s.substr(b));
-  return std::string(s.substr(b, e));
+  return s.substr(b, trailingSpaceStart(s.substr(b)));
 }
+
+std::string trim(std::string_view s) { return std::string(trimView(s)); }
 
 std::string trimLeft(std::string_view s) { return std::string(s.substr(leadingSpaceBytes(s))); }
 

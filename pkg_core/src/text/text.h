@@ -34,6 +34,8 @@ bool isTrimSpace(char32_t c) noexcept;
 
 // `s` without the trim-space characters at both ends (or only at the start / the end).
 std::string trim(std::string_view s);
+// The same as trim, as a view into `s`: no copy.
+std::string_view trimView(std::string_view s) noexcept;
 std::string trimLeft(std::string_view s);
 std::string trimRight(std::string_view s);
 
