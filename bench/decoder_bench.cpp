@@ -11,7 +11,6 @@
 //   decoder_bench rows save <file>      (writes the generated workbook)
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <chrono>
 #include <cstdio>
@@ -29,32 +28,12 @@
 #include "pkg_spreadsheet/src/decoder/impl/xml_document.h"
 #include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
 #include "pkg_spreadsheet/src/decoder/office_decoder.h"
+#include "pkg_spreadsheet/test/support/zip_bytes.h"
 
 namespace {
 
-using Members = std::vector<std::pair<std::string, std::string>>;
-
-std::string zipBytes(const Members& members) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-  zip_source_keep(buffer);
-  for (const auto& [name, content] : members) {
-    zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-    zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-  }
-  zip_close(archive);
-  zip_source_open(buffer);
-  zip_source_seek(buffer, 0, SEEK_END);
-  const zip_int64_t size = zip_source_tell(buffer);
-  zip_source_seek(buffer, 0, SEEK_SET);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  zip_source_read(buffer, bytes.data(), static_cast<zip_uint64_t>(size));
-  zip_source_close(buffer);
-  zip_source_free(buffer);
-  return bytes;
-}
+using qv::testing::Members;
+using qv::testing::zipBytes;
 
 std::string columnName(int column) {
   std::string name;

@@ -1,8 +1,6 @@
 #include "app/test/merge_workspace.h"
 
-#include <zip.h>
-
-#include <stdexcept>
+#include "pkg_spreadsheet/test/support/zip_bytes.h"
 
 namespace qv::testing {
 namespace {
@@ -26,29 +24,6 @@ std::string columnLetters(std::size_t column) {
     letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
   }
   return letters;
-}
-
-std::string zipOf(const std::vector<std::pair<std::string, std::string>>& members) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-  if (archive == nullptr) throw std::runtime_error("zip_open_from_source failed");
-  zip_source_keep(buffer);
-  for (const auto& [name, text] : members) {
-    zip_source_t* member = zip_source_buffer(archive, text.data(), text.size(), 0);
-    zip_file_add(archive, name.c_str(), member, ZIP_FL_ENC_UTF_8);
-  }
-  if (zip_close(archive) != 0) throw std::runtime_error("zip_close failed");
-  zip_source_open(buffer);
-  zip_source_seek(buffer, 0, SEEK_END);
-  const auto size = static_cast<std::size_t>(zip_source_tell(buffer));
-  zip_source_seek(buffer, 0, SEEK_SET);
-  std::string bytes(size, '\0');
-  zip_source_read(buffer, bytes.data(), size);
-  zip_source_close(buffer);
-  zip_source_free(buffer);
-  return bytes;
 }
 
 }  // namespace
@@ -80,7 +55,7 @@ std::string xlsxOf(const Table& rows) {
       R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)";
   const std::string relations =
       R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)";
-  return zipOf({{"xl/workbook.xml", workbook},
+  return zipBytes({{"xl/workbook.xml", workbook},
                 {"xl/_rels/workbook.xml.rels", relations},
                 {"xl/worksheets/sheet1.xml", sheet}});
 }
