@@ -71,12 +71,11 @@ std::string makeTsv(std::size_t rows, std::size_t cols) {
 }
 
 // Reads the file in the same pieces as the reader and splits it into lines and fields (views into the
-// buffer), keeping nothing but a count.
-std::size_t floorRead(const std::string& path) {
+// buffer): `onField(field)` for each field, `onLineEnd()` after each line.
+template <class OnField, class OnLineEnd>
+void splitFile(const std::string& path, OnField&& onField, OnLineEnd&& onLineEnd) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   std::string buffer;
-  std::size_t fields = 0;
-  std::size_t bytes = 0;
   std::vector<char> chunk(1 << 20);
   std::size_t n;
   while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) {
@@ -89,49 +88,37 @@ std::size_t floorRead(const std::string& path) {
       std::string_view line(start, static_cast<std::size_t>(nl - start));
       for (std::size_t from = 0;;) {
         const std::size_t tab = line.find('\t', from);
-        const std::string_view field = line.substr(from, tab == std::string_view::npos ? line.npos : tab - from);
-        bytes += field.size();
-        ++fields;
+        onField(line.substr(from, tab == std::string_view::npos ? line.npos : tab - from));
         if (tab == std::string_view::npos) break;
         from = tab + 1;
       }
+      onLineEnd();
       pos = static_cast<std::size_t>(nl - buffer.data()) + 1;
     }
     buffer.erase(0, pos);
   }
   std::fclose(f);
+}
+
+// The floor: the split alone, keeping nothing but a count.
+std::size_t floorRead(const std::string& path) {
+  std::size_t fields = 0;
+  std::size_t bytes = 0;
+  splitFile(path, [&](std::string_view field) { bytes += field.size(), ++fields; }, [] {});
   return fields + (bytes == 0 ? 1 : 0);
 }
 
 // The same split, keeping every field as a text in rows: what building the rows alone costs.
 std::vector<std::vector<std::string>> bareRows(const std::string& path) {
   std::vector<std::vector<std::string>> rows;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  std::string buffer;
-  std::vector<char> chunk(1 << 20);
-  std::size_t n;
-  while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) {
-    buffer.append(chunk.data(), n);
-    std::size_t pos = 0;
-    for (;;) {
-      const char* start = buffer.data() + pos;
-      const char* nl = static_cast<const char*>(std::memchr(start, '\n', buffer.size() - pos));
-      if (!nl) break;
-      std::string_view line(start, static_cast<std::size_t>(nl - start));
-      std::vector<std::string> row;
-      row.reserve(8);
-      for (std::size_t from = 0;;) {
-        const std::size_t tab = line.find('\t', from);
-        row.emplace_back(line.substr(from, tab == std::string_view::npos ? line.npos : tab - from));
-        if (tab == std::string_view::npos) break;
-        from = tab + 1;
-      }
-      rows.push_back(std::move(row));
-      pos = static_cast<std::size_t>(nl - buffer.data()) + 1;
-    }
-    buffer.erase(0, pos);
-  }
-  std::fclose(f);
+  std::vector<std::string> row;
+  splitFile(
+      path, [&](std::string_view field) { row.emplace_back(field); },
+      [&] {
+        rows.push_back(std::move(row));
+        row = {};
+        row.reserve(8);
+      });
   return rows;
 }
 
