@@ -1,9 +1,5 @@
 #include "pkg_spreadsheet/src/spreadsheet.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -34,9 +30,7 @@ std::string lowerExtension(const std::string& file) {
   return text::toLowerCase(FileExtension::getExtension(file));
 }
 
-[[noreturn]] void throwFileError(const char* what, const std::string& path, int error) {
-  throw FileSystemException(std::string(what) + " (" + std::strerror(error) + ")", path);
-}
+using fileio::throwFileError;
 
 class File {
  public:
@@ -60,55 +54,6 @@ class File {
  private:
   std::string path_;
   std::FILE* f_;
-};
-
-// Writes a file through a temporary file beside it that is renamed over it once complete, so that a
-// failure never leaves a truncated file behind. The text is written piece by piece as it is made.
-class AtomicFileWriter {
- public:
-  explicit AtomicFileWriter(const std::string& path) : path_(path), temp_(path + ".tmp-XXXXXX") {
-    fd_ = ::mkstemp(temp_.data());
-    if (fd_ < 0) throwFileError("Cannot write file", path_, errno);
-  }
-  ~AtomicFileWriter() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-      ::unlink(temp_.c_str());
-    }
-  }
-  AtomicFileWriter(const AtomicFileWriter&) = delete;
-  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
-
-  void write(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throwFileError("Cannot write file", path_, errno);
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-
-  // Completes the file and puts it in place of the old one.
-  void commit() {
-    // mkstemp makes the file 0600; the output gets the usual permissions of a new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
-      const int error = errno;
-      ::unlink(temp_.c_str());
-      throwFileError("Cannot write file", path_, error);
-    }
-  }
-
- private:
-  std::string path_;
-  std::string temp_;
-  int fd_ = -1;
 };
 
 // The length of the prefix of `bytes` that holds no sequence cut off at the end (at most 3 bytes stay).
@@ -463,7 +408,7 @@ std::vector<std::string> Spreadsheet::writeSync(const std::string& path) const {
       }
     }
 
-    AtomicFileWriter out(collapsed);
+    fileio::AtomicFileWriter out(collapsed);
     std::string piece;
     piece.reserve(kChunkSize + 4096);
     for (const auto& row : std::as_const(*sheet).data()) {

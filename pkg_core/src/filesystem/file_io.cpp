@@ -7,27 +7,60 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <utility>
 
 #include "pkg_core/src/exceptions/errors.h"
 
 namespace qv::fileio {
-namespace {
-
-[[noreturn]] void fail(const std::string& what, const std::string& path, int err) {
-  throw FileSystemException(what + " (" + std::strerror(err) + ")", path);
+void throwFileError(const std::string& what, const std::string& path, int error) {
+  throw FileSystemException(what + " (" + std::strerror(error) + ")", path);
 }
 
-}  // namespace
+AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)), temp_(path_ + ".tmp-XXXXXX") {
+  fd_ = ::mkstemp(temp_.data());
+  if (fd_ < 0) throwFileError("Cannot write file", path_, errno);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+  }
+}
+
+void AtomicFileWriter::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwFileError("Cannot write file", path_, errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void AtomicFileWriter::commit() {
+  // mkstemp makes the file 0600; the output gets the usual permissions of a new file.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd_, 0666 & ~mask);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp_.c_str());
+    throwFileError("Cannot write file", path_, error);
+  }
+}
 
 std::string readBytes(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail("Cannot open file", path, errno);
+  if (fd < 0) throwFileError("Cannot open file", path, errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
-    fail("Cannot read file", path, err);
+    throwFileError("Cannot read file", path, err);
   }
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0));
@@ -39,7 +72,7 @@ std::string readBytes(const std::string& path) {
       if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
-      fail("Cannot read file", path, err);
+      throwFileError("Cannot read file", path, err);
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
@@ -48,41 +81,9 @@ std::string readBytes(const std::string& path) {
 }
 
 void writeBytesAtomically(const std::string& path, const std::string& bytes) {
-  std::vector<char> tmpl(path.begin(), path.end());
-  const std::string suffix = ".tmp-XXXXXX";
-  tmpl.insert(tmpl.end(), suffix.begin(), suffix.end());
-  tmpl.push_back('\0');
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) fail("Cannot write file", path, errno);
-  const std::string tmpPath(tmpl.data());
-  auto abandon = [&](int err) {
-    ::close(fd);
-    ::unlink(tmpPath.c_str());
-    fail("Cannot write file", path, err);
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      abandon(errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  // mkstemp makes the file 0600; a replaced output keeps the usual permissions of a new file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tmpPath.c_str());
-    fail("Cannot write file", path, err);
-  }
-  if (::rename(tmpPath.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmpPath.c_str());
-    fail("Cannot write file", path, err);
-  }
+  AtomicFileWriter out(path);
+  out.write(bytes);
+  out.commit();
 }
 
 bool folderExists(const std::string& path) {
