@@ -86,20 +86,7 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member)
 }
 
 pugi::xml_node findDescendant(pugi::xml_node node, const char* name) {
-  pugi::xml_node current = node.first_child();
-  while (current) {
-    if (current.type() == pugi::node_element) {
-      if (std::strcmp(current.name(), name) == 0) return current;
-      if (current.first_child()) {
-        current = current.first_child();
-        continue;
-      }
-    }
-    while (current && current != node && !current.next_sibling()) current = current.parent();
-    if (!current || current == node) break;
-    current = current.next_sibling();
-  }
-  return pugi::xml_node();
+  return visitDescendants(node, name, [](pugi::xml_node) { return false; });
 }
 
 pugi::xml_node firstChild(pugi::xml_node node, const char* name) {

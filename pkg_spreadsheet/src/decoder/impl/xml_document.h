@@ -35,13 +35,15 @@ class XmlDocument {
   pugi::xml_document document_;
 };
 
-// Calls fn(element) for every element named `name` below `node` (not `node` itself), in document order.
+// Calls fn(element) for every element named `name` below `node` (not `node` itself), in document order,
+// until fn returns false. Returns the element fn stopped at, or a null node. The walk is iterative, so deep
+// documents cannot exhaust the stack.
 template <class Fn>
-void forEachDescendant(pugi::xml_node node, const char* name, Fn&& fn) {
+pugi::xml_node visitDescendants(pugi::xml_node node, const char* name, Fn&& fn) {
   pugi::xml_node current = node.first_child();
   while (current) {
     if (current.type() == pugi::node_element) {
-      if (std::strcmp(current.name(), name) == 0) fn(current);
+      if (std::strcmp(current.name(), name) == 0 && !fn(current)) return current;
       if (current.first_child()) {
         current = current.first_child();
         continue;
@@ -51,6 +53,16 @@ void forEachDescendant(pugi::xml_node node, const char* name, Fn&& fn) {
     if (!current || current == node) break;
     current = current.next_sibling();
   }
+  return pugi::xml_node();
+}
+
+// Calls fn(element) for every element named `name` below `node` (not `node` itself), in document order.
+template <class Fn>
+void forEachDescendant(pugi::xml_node node, const char* name, Fn&& fn) {
+  visitDescendants(node, name, [&](pugi::xml_node element) {
+    fn(element);
+    return true;
+  });
 }
 
 // True when `node` is an element named `name`.
