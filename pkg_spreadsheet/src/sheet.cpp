@@ -40,6 +40,26 @@ void buildDefaultIndex(const SheetTables::Data& data, Index& index) {
   for (std::size_t c = 0; c < header.size(); ++c) index.columns[header[c]] = static_cast<std::int64_t>(c);
 }
 
+// The length of the longest row, and whether the tables are already even: one style row per row, and
+// every row and style row of that length.
+struct RowShape {
+  std::size_t longest = 0;
+  bool even = true;
+};
+
+RowShape measureRows(const SheetTables::Data& data, const SheetTables::Styles& style) {
+  RowShape shape;
+  shape.even = style.size() == data.size();
+  if (data.empty()) return shape;
+  const std::size_t first = data.front().size();
+  for (std::size_t r = 0; r < data.size(); ++r) {
+    const std::size_t size = data[r].size();
+    shape.longest = std::max(shape.longest, size);
+    shape.even = shape.even && size == first && style[r].size() == size;
+  }
+  return shape;
+}
+
 std::string rangeMessage(const char* what, std::int64_t value) {
   const std::string v = std::to_string(value);
   return std::string(what) + v + " (resolved to " + v + ")";
@@ -359,18 +379,23 @@ void Sheet::trimEdgesFast(bool keepIndex) {
 }
 
 void Sheet::doUpdate(bool convertSpecialCharacters, bool updateIndex) {
-  doAdjustRowsToLength(getMaximumRowLength());
+  SheetTables& t = *tables_;
+  const RowShape shape = measureRows(t.data_, t.style_);
+  if (!shape.even) doAdjustRowsToLength(shape.longest);
   if (convertSpecialCharacters) doConvertSpecialCharacters();
-  if (const std::size_t n = getEmptyLastColumns(); n > 0) doRemoveLastColumns(n);
-  if (const std::size_t m = getEmptyLastRows(); m > 0) doRemoveLastRows(m);
-  refreshShape();
+  const std::size_t n = getEmptyLastColumns();
+  if (n > 0) doRemoveLastColumns(n);
+  const std::size_t m = getEmptyLastRows();
+  if (m > 0) doRemoveLastRows(m);
+  if (shape.even && n == 0 && m == 0) {
+    // Nothing changed any length: the shape measured above is the shape now.
+    t.normal_ = true;
+    t.width_ = shape.longest;
+    t.counted_ = false;
+  } else {
+    refreshShape();
+  }
   if (updateIndex) doUpdateIndex();
-}
-
-std::size_t Sheet::getMaximumRowLength() const {
-  std::size_t longest = 0;
-  for (const auto& row : tables_->data_) longest = std::max(longest, row.size());
-  return longest;
 }
 
 void Sheet::doAdjustRowsToLength(std::size_t length) {

@@ -136,7 +136,6 @@ class Sheet {
   using IndexState = SheetTables::IndexState;
 
   void doUpdate(bool convertSpecialCharacters = false, bool updateIndex = true);
-  std::size_t getMaximumRowLength() const;
   void doAdjustRowsToLength(std::size_t length);
   void doConvertSpecialCharacters();
   std::size_t getEmptyLastColumns() const;

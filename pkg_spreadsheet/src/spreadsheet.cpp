@@ -1,7 +1,10 @@
 #include "pkg_spreadsheet/src/spreadsheet.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +54,12 @@ class File {
     return n > 0;
   }
 
+  // The size of the file in bytes, or 0 when it is not known.
+  std::size_t size() const {
+    struct stat st {};
+    return ::fstat(fileno(f_), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  }
+
  private:
   std::string path_;
   std::FILE* f_;
@@ -70,6 +79,24 @@ std::size_t completePrefix(std::string_view bytes) {
   return n;
 }
 
+// The length of the prefix of `bytes` that is ASCII, found a block at a time: most files are all ASCII, and
+// only the rest needs a full UTF-8 check.
+std::size_t asciiPrefix(std::string_view bytes) {
+  constexpr std::size_t kBlock = 32;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const char* data = bytes.data();
+  std::size_t i = 0;
+  for (; i + kBlock <= bytes.size(); i += kBlock) {
+    std::uint64_t words[kBlock / 8];
+    std::memcpy(words, data + i, kBlock);
+    std::uint64_t any = 0;
+    for (const std::uint64_t w : words) any |= w;
+    if (any & kHighs) break;
+  }
+  while (i < bytes.size() && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+  return i;
+}
+
 // How a delimited-text file's bytes become text. The first read takes them as UTF-8 and checks them as it
 // goes (kCheckedUtf8); when they are not UTF-8 the file is read again as Latin-1. Later reads of the same
 // file reuse the encoding found.
@@ -82,7 +109,7 @@ struct NotUtf8 {};
 // empty line. As UTF-8 a leading byte-order mark is dropped; as Latin-1 every byte becomes its character.
 class FileLines {
  public:
-  FileLines(const std::string& path, Encoding encoding) : file_(path), encoding_(encoding) {
+  FileLines(const std::string& path, Encoding encoding) : file_(path), encoding_(encoding), size_(file_.size()) {
     fill();
     if (encoding_ != Encoding::kLatin1 && buffer_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = scan_ = 3;
   }
@@ -123,6 +150,10 @@ class FileLines {
     }
   }
 
+  // The size of the file in bytes (0 when not known), and how far into the text the lines have been read.
+  std::size_t fileSize() const noexcept { return size_; }
+  std::size_t offset() const noexcept { return dropped_ + pos_; }
+
   // For a checked read: reads and checks the rest of the file; true when all of it is UTF-8.
   bool restIsUtf8() {
     while (!invalid_ && !eof_) {
@@ -135,6 +166,7 @@ class FileLines {
 
  private:
   void compactAndFill() {
+    dropped_ += pos_;
     buffer_.erase(0, pos_);
     scan_ -= pos_;
     checked_ = checked_ > pos_ ? checked_ - pos_ : 0;  // nothing is checked outside a checked read
@@ -154,13 +186,17 @@ class FileLines {
     if (encoding_ == Encoding::kCheckedUtf8 && !invalid_) {
       const std::string_view unchecked = std::string_view(buffer_).substr(checked_);
       const std::size_t length = eof_ ? unchecked.size() : completePrefix(unchecked);
-      invalid_ = !text::isValidUtf8(unchecked.substr(0, length));
+      const std::string_view piece = unchecked.substr(0, length);
+      const std::size_t ascii = asciiPrefix(piece);  // ends before a sequence start: the rest checks alone
+      invalid_ = ascii < piece.size() && !text::isValidUtf8(piece.substr(ascii));
       checked_ += length;
     }
   }
 
   File file_;
   Encoding encoding_;
+  std::size_t size_;
+  std::size_t dropped_ = 0;  // text dropped from the front of buffer_
   std::string buffer_;
   std::string raw_;
   std::size_t pos_ = 0;      // start of the next line
@@ -180,6 +216,43 @@ struct ReadResult {
   bool checkedCells = true;  // no kept cell can change on conversion
 };
 
+// A byte that a cell may start or end with and still stay as it is on conversion: ASCII, not white space.
+// Checking both ends of a cell with no tab or line break inside is what detail::mayNeedConversion does.
+bool keepsCellEnd(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  return c < 0x80 && c != ' ' && (c < 0x09 || c > 0x0D);
+}
+
+// Splits a tab-separated line that holds no quote into `row` (its old content gone): fields end at tabs
+// only, and a tab at the very end opens no further field. `checked` turns false at the first cell that may
+// change on conversion.
+void splitPlainTabs(std::string_view line, std::vector<std::string>& row, bool& checked) {
+  row.clear();
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  while (p < end) {
+    const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(end - p));
+    const char* q = tab ? static_cast<const char*>(tab) : end;
+    // An empty cell never changes.
+    if (q > p) checked = checked && keepsCellEnd(*p) && keepsCellEnd(q[-1]);
+    row.emplace_back(p, static_cast<std::size_t>(q - p));
+    p = q == end ? end : q + 1;
+  }
+}
+
+// The number of rows read before the rest is estimated from them.
+constexpr std::size_t kEstimateAfter = 1024;
+
+// How many rows to reserve once `rows` rows have taken `offset` bytes of a file of `size` bytes: the
+// rows seen so far predict the rest, with a little room. First rows much shorter than the rest cannot
+// make the reservation larger than about three times the file (8 bytes a row); the rows then grow as
+// they come.
+std::size_t expectedRows(std::size_t rows, std::size_t offset, std::size_t size) {
+  if (offset == 0 || size <= offset) return rows;
+  const double estimate = static_cast<double>(rows) * static_cast<double>(size) / static_cast<double>(offset);
+  return std::min(static_cast<std::size_t>(estimate * 1.0625) + 16, std::max(rows, size / 8));
+}
+
 // Reads every row of the file with `csv` into `data`. With `mayRetry`, a first row of exactly one field
 // means the rows will be thrown away, so they are only checked, not kept.
 ReadResult readRowsAs(const std::string& path, Encoding encoding, const CSV& csv, bool mayRetry,
@@ -194,7 +267,19 @@ ReadResult readRowsAs(const std::string& path, Encoding encoding, const CSV& csv
   const bool tabs = &csv == &CSV::tab();
   try {
     while (lines.next(line)) {
-      if (!assembler.feed(line, row)) continue;
+      // A tab-separated line without a quote has no tab or line break inside its fields, and cannot
+      // leave a row open.
+      const bool plain = tabs && std::memchr(line.data(), csv.quote(), line.size()) == nullptr;
+      if (plain) {
+        splitPlainTabs(line, row, result.checkedCells);
+      } else if (!assembler.feed(line, row)) {
+        continue;
+      } else if (keep) {
+        // Cells are checked here, while they are in the cache, rather than in a second pass by the sheet.
+        for (std::size_t i = 0; result.checkedCells && i < row.size(); ++i) {
+          result.checkedCells = !detail::mayNeedConversion(row[i]);
+        }
+      }
       if (result.rows++ == 0) {
         result.firstRowFields = row.size();
         if (mayRetry && row.size() == 1) {
@@ -204,11 +289,8 @@ ReadResult readRowsAs(const std::string& path, Encoding encoding, const CSV& csv
         }
       }
       if (!keep) continue;
-      // Cells are checked here, while they are in the cache, rather than in a second pass by the sheet.
-      // A tab-separated line without a quote has no tab or line break inside its fields.
-      const bool plain = tabs && std::memchr(line.data(), csv.quote(), line.size()) == nullptr;
-      for (std::size_t i = 0; result.checkedCells && i < row.size(); ++i) {
-        result.checkedCells = !detail::mayNeedConversion(row[i], plain);
+      if (result.rows == kEstimateAfter) {
+        data.reserve(expectedRows(result.rows, lines.offset(), lines.fileSize()));
       }
       const std::size_t width = row.size();
       data.push_back(std::move(row));

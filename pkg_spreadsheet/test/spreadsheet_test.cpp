@@ -119,6 +119,8 @@ TEST_F(SpreadsheetTest, ReadsDelimitedText) {
       {"endings.tsv", "a\r\nb\rc\n\nd", {{"a"}, {"b"}, {"c"}, {""}, {"d"}}},
       {"ragged.tsv", "a\tb\tc\nd\n\t\t\n", {{"a", "b", "c"}, {"d", "", ""}}},
       {"nul.tsv", std::string("a\0b\tc", 5), {{std::string("a\0b", 3), "c"}}},
+      // Cells enter the sheet trimmed and without one leading soft hyphen.
+      {"cell_edges.tsv", " a \t\u00ADb\t\u00A0\u00AD c\n", {{"a", "b", " c"}}},
   };
   for (const Case& c : cases) {
     writeFile(c.name, c.bytes);
