@@ -11,6 +11,7 @@ TEST(Text, Utf16LengthCountsCodeUnits) {
   EXPECT_EQ(utf16Length("h\u00E9llo"), 5u);
   EXPECT_EQ(utf16Length("\u20AC"), 1u);
   EXPECT_EQ(utf16Length("a\U0001F600b"), 4u);  // outside the BMP: a surrogate pair
+  EXPECT_EQ(utf16Length(std::string(70, 'a') + "\u00E9"), 71u);  // past the block-wise ASCII scan
 }
 
 TEST(Text, Utf16SliceCutsByCodeUnits) {
@@ -47,6 +48,7 @@ TEST(Text, Utf8Validation) {
   EXPECT_TRUE(isValidUtf8(""));
   EXPECT_TRUE(isValidUtf8("plain"));
   EXPECT_TRUE(isValidUtf8("\u00E9\u20AC\U0001F600\uFFFD"));
+  EXPECT_FALSE(isValidUtf8(std::string(70, 'a') + "\xC3"));
   for (const std::string bad : {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xFF", "\xE2\x82"}) {
     EXPECT_FALSE(isValidUtf8(bad)) << bad;
   }

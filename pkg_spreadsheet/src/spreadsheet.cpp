@@ -79,24 +79,6 @@ std::size_t completePrefix(std::string_view bytes) {
   return n;
 }
 
-// The length of the prefix of `bytes` that is ASCII, found a block at a time: most files are all ASCII, and
-// only the rest needs a full UTF-8 check.
-std::size_t asciiPrefix(std::string_view bytes) {
-  constexpr std::size_t kBlock = 32;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  const char* data = bytes.data();
-  std::size_t i = 0;
-  for (; i + kBlock <= bytes.size(); i += kBlock) {
-    std::uint64_t words[kBlock / 8];
-    std::memcpy(words, data + i, kBlock);
-    std::uint64_t any = 0;
-    for (const std::uint64_t w : words) any |= w;
-    if (any & kHighs) break;
-  }
-  while (i < bytes.size() && static_cast<unsigned char>(data[i]) < 0x80) ++i;
-  return i;
-}
-
 // How a delimited-text file's bytes become text. The first read takes them as UTF-8 and checks them as it
 // goes (kCheckedUtf8); when they are not UTF-8 the file is read again as Latin-1. Later reads of the same
 // file reuse the encoding found.
@@ -187,8 +169,7 @@ class FileLines {
       const std::string_view unchecked = std::string_view(buffer_).substr(checked_);
       const std::size_t length = eof_ ? unchecked.size() : completePrefix(unchecked);
       const std::string_view piece = unchecked.substr(0, length);
-      const std::size_t ascii = asciiPrefix(piece);  // ends before a sequence start: the rest checks alone
-      invalid_ = ascii < piece.size() && !text::isValidUtf8(piece.substr(ascii));
+      invalid_ = !text::isValidUtf8(piece);
       checked_ += length;
     }
   }

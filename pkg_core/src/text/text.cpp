@@ -4,6 +4,7 @@
 #include <unicode/locid.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace qv::text {
 namespace {
@@ -50,9 +51,20 @@ char32_t decodeAt(std::string_view s, std::size_t& i) noexcept {
   return cp;
 }
 
+// The length of the ASCII prefix of s, found a block at a time: most texts are all ASCII.
 std::size_t firstNonAscii(std::string_view s) noexcept {
+  constexpr std::size_t kBlock = 32;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  const char* data = s.data();
   std::size_t i = 0;
-  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  for (; i + kBlock <= s.size(); i += kBlock) {
+    std::uint64_t words[kBlock / 8];
+    std::memcpy(words, data + i, kBlock);
+    std::uint64_t any = 0;
+    for (const std::uint64_t w : words) any |= w;
+    if (any & kHighBits) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(data[i]) < 0x80) ++i;
   return i;
 }
 
