@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "pkg_core/src/text/text.h"
 
@@ -18,23 +19,30 @@ int digitValue(char c) noexcept {
   return 99;
 }
 
-// Reads sign and digits of `radix` in `s`; the whole view must be consumed.
-std::optional<std::int64_t> readDigits(std::string_view s, int radix, bool negative) {
+// Reads the digits of `radix` in `s` (the whole view) as a value with the given sign. `radix` is a number or
+// a std::integral_constant: a constant one turns the divisions below into multiplications.
+template <class Radix>
+std::optional<std::int64_t> readDigits(std::string_view s, Radix radix, bool negative) {
   if (s.empty()) return std::nullopt;
-  // Accumulate as a negative number so that INT64_MIN fits.
-  std::int64_t value = 0;
-  const std::int64_t minValue = std::numeric_limits<std::int64_t>::min();
+  const auto r = static_cast<std::uint64_t>(radix);
+  // Accumulate the magnitude unsigned; the limit lets INT64_MIN through for a negative value.
+  const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+  std::uint64_t value = 0;
   for (const char c : s) {
-    const int d = digitValue(c);
-    if (d >= radix) return std::nullopt;
-    if (value < (minValue + d) / radix) return std::nullopt;
-    value = value * radix - d;
+    const auto d = static_cast<std::uint64_t>(digitValue(c));
+    if (d >= r || value > (limit - d) / r) return std::nullopt;
+    value = value * r + d;
   }
-  if (!negative) {
-    if (value == minValue) return std::nullopt;
-    value = -value;
+  if (negative) return value == 0 ? 0 : -static_cast<std::int64_t>(value - 1) - 1;
+  return static_cast<std::int64_t>(value);
+}
+
+std::optional<std::int64_t> readDigits(std::string_view s, int radix, bool negative) {
+  switch (radix) {
+    case 10: return readDigits(s, std::integral_constant<std::uint64_t, 10>{}, negative);
+    case 16: return readDigits(s, std::integral_constant<std::uint64_t, 16>{}, negative);
+    default: return readDigits(s, static_cast<std::uint64_t>(radix), negative);
   }
-  return value;
 }
 
 }  // namespace

@@ -208,6 +208,9 @@ std::size_t trailingSpaceStart(std::string_view s) noexcept {
 }  // namespace
 
 std::string_view trimView(std::string_view s) noexcept {
+  // Most texts start and end with a visible ASCII character: nothing to trim.
+  const auto visible = [](char c) { return c > 0x20 && static_cast<unsigned char>(c) < 0x80; };
+  if (s.empty() || (visible(s.front()) && visible(s.back()))) return s;
   const std::size_t b = leadingSpaceBytes(s);
   return s.substr(b, trailingSpaceStart(s.substr(b)));
 }

@@ -37,7 +37,7 @@ std::string_view requiredAttribute(pugi::xml_node node, const char* name) {
 std::int64_t readRepeat(pugi::xml_node node, const char* name) {
   const auto value = detail::attribute(node, name);
   if (!value) return 1;
-  const auto count = detail::tryReadInteger(*value);
+  const auto count = text::parseInt(*value);
   if (!count) throw FormatException("Invalid " + std::string(name) + ": '" + std::string(*value) + "'");
   return *count;
 }

@@ -94,7 +94,7 @@ std::int64_t columnOfCellId(std::string_view cellId) {
   for (const char c : rowText) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) plain = false;
   }
-  if (!plain || !detail::tryReadInteger(rowText)) return cellCoordsFromCellId(cellId)[0];
+  if (!plain || !text::parseInt(rowText)) return cellCoordsFromCellId(cellId)[0];
   return static_cast<std::int64_t>(column);
 }
 
