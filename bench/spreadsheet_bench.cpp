@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pkg_core/src/filesystem/file_io.h"
+#include "pkg_core/test/support/temp_dir.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
 
 namespace fs = std::filesystem;
@@ -126,10 +127,9 @@ std::vector<std::vector<std::string>> bareRows(const std::string& path) {
 
 int main(int argc, char** argv) {
   const std::size_t rows = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200'000;
-  const fs::path dir = fs::temp_directory_path() / ("qv-spreadsheet-bench-" + std::to_string(getpid()));
-  fs::create_directories(dir / "Documents");
-  fs::create_directories(dir / "Downloads");
-  setenv("HOME", dir.c_str(), 1);
+  qv::testing::useTestHome();
+  const qv::testing::TempDir work;
+  const fs::path& dir = work.path();
   const std::string path = (dir / "list.tsv").string();
   double mb = 0;
   {
@@ -225,6 +225,5 @@ int main(int argc, char** argv) {
                 2 * pairs / t, std::as_const(sheet).data().size());
   });
 
-  fs::remove_all(dir);
   return 0;
 }

@@ -1,14 +1,13 @@
 #include "pkg_spreadsheet/src/spreadsheet.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/test/support/temp_dir.h"
 
 namespace qv {
 namespace {
@@ -16,53 +15,25 @@ namespace {
 namespace fs = std::filesystem;
 using Rows = std::vector<std::vector<std::string>>;
 
-// The standard folders resolve once per process: HOME points at a folder with Documents and Downloads
-// before any test touches a path.
-class HomeEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    char pattern[] = "/tmp/qv-spreadsheet-home-XXXXXX";
-    home_ = mkdtemp(pattern);
-    fs::create_directories(home_ / "Documents");
-    fs::create_directories(home_ / "Downloads");
-    setenv("HOME", home_.c_str(), 1);
-  }
-  void TearDown() override { fs::remove_all(home_); }
-
- private:
-  fs::path home_;
-};
-
-const auto* const kHome = testing::AddGlobalTestEnvironment(new HomeEnvironment());
-
-// Each test works in a fresh temporary folder.
-class SpreadsheetTest : public testing::Test {
+// Each test works in a fresh temporary folder, with HOME at a folder that holds Documents and Downloads
+// (the standard folders resolve once per process, at the first path operation).
+class SpreadsheetTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qv-spreadsheet-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  static void SetUpTestSuite() { qv::testing::useTestHome(); }
+  void SetUp() override { fs::current_path(dir_.path()); }
+  void TearDown() override { fs::current_path(old_); }
 
   static void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
-  static std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static std::string readFile(const std::string& path) { return qv::testing::readFile(path); }
   static Rows read(const std::string& path) {
     Spreadsheet book(path);
     return std::as_const(book.readSync().getFirstSheet()).data();
   }
 
-  fs::path dir_;
-  fs::path old_;
+  const qv::testing::TempDir dir_;
+  const fs::path old_ = fs::current_path();
 };
 
 template <typename E, typename F>
@@ -144,7 +115,7 @@ TEST_F(SpreadsheetTest, DelimitedTextErrors) {
   EXPECT_EQ(errorOf<Exception>([] { read("bad_quote.csv"); }), "Invalid row!");
   EXPECT_EQ(errorOf<Exception>([] { read("open.csv"); }), "incomplete or invalid last row");
 
-  const std::string missing = (dir_ / "missing.tsv").string();
+  const std::string missing = (dir_.path() / "missing.tsv").string();
   const std::string message = errorOf<FileSystemException>([&] { read(missing); });
   EXPECT_NE(message.find("missing.tsv"), std::string::npos) << message;
 }
@@ -290,7 +261,7 @@ TEST_F(SpreadsheetTest, WritesOneTsvFilePerSheet) {
   fs::create_directory("assets");
   EXPECT_EQ(single.writeSync("assets/output.tsv"), std::vector<std::string>{"assets/output_Sheet1.tsv"});
   EXPECT_EQ(single.writeSync("assets//list.v2.tsv"), std::vector<std::string>{"assets/list.v2_Sheet1.tsv"});
-  EXPECT_EQ(single.writeSync(dir_.string() + "/noext"), std::vector<std::string>{dir_.string() + "/noext_Sheet1.tsv"});
+  EXPECT_EQ(single.writeSync(dir_.path().string() + "/noext"), std::vector<std::string>{dir_.path().string() + "/noext_Sheet1.tsv"});
 
   EXPECT_TRUE(Spreadsheet().writeSync("nowhere/x.tsv").empty());
 }
