@@ -197,30 +197,26 @@ std::optional<CivilTime> SerialClock::localFields(std::int64_t epochSeconds) {
   return epochSecondsToLocal(epochSeconds);
 }
 
-std::string SerialClock::dateTimeText(const SerialNumber& serial) {
+CivilTime SerialClock::localAfter(std::optional<std::int64_t>& base, int year, int month, int day,
+                                  const SerialNumber& serial, std::int64_t& total) {
   const std::int64_t elapsed = elapsedMs(serial);
-  if (!haveDateBase_) {
-    dateBaseMs_ = localMidnightMs(1899, 12, 30);
-    haveDateBase_ = true;
-  }
-  const std::int64_t total = dateBaseMs_ + elapsed;
+  if (!base) base = localMidnightMs(year, month, day);
+  total = *base + elapsed;
   if (total > kMaxEpochMs || total < -kMaxEpochMs) outOfRange();
   const std::optional<CivilTime> local = localFields(floorDiv(total, 1000));
   if (!local) outOfRange();
-  return formatDateTime(*local, total - floorDiv(total, 1000) * 1000, 0, false);
+  return *local;
+}
+
+std::string SerialClock::dateTimeText(const SerialNumber& serial) {
+  std::int64_t total = 0;
+  const CivilTime local = localAfter(dateBaseMs_, 1899, 12, 30, serial, total);
+  return formatDateTime(local, total - floorDiv(total, 1000) * 1000, 0, false);
 }
 
 std::string SerialClock::timeText(const SerialNumber& serial) {
-  const std::int64_t elapsed = elapsedMs(serial);
-  if (!haveTimeBase_) {
-    timeBaseMs_ = localMidnightMs(0, 1, 1);
-    haveTimeBase_ = true;
-  }
-  const std::int64_t total = timeBaseMs_ + elapsed;
-  if (total > kMaxEpochMs || total < -kMaxEpochMs) outOfRange();
-  const std::optional<CivilTime> local = localFields(floorDiv(total, 1000));
-  if (!local) outOfRange();
-  return timeOfDayText(*local);
+  std::int64_t total = 0;
+  return timeOfDayText(localAfter(timeBaseMs_, 0, 1, 1, serial, total));
 }
 
 std::string serialDateTimeText(const SerialNumber& serial) { return SerialClock().dateTimeText(serial); }

@@ -40,9 +40,12 @@ class SerialClock {
     std::int64_t offsetSeconds = 0;
   };
   std::optional<CivilTime> localFields(std::int64_t epochSeconds);
+  // The serial's elapsed time after `base` (local midnight of the given day, worked out on first use), as
+  // local time; `total` receives the epoch milliseconds. Throws qv::RangeError out of range.
+  CivilTime localAfter(std::optional<std::int64_t>& base, int year, int month, int day, const SerialNumber& serial,
+                       std::int64_t& total);
 
-  std::int64_t dateBaseMs_ = 0, timeBaseMs_ = 0;
-  bool haveDateBase_ = false, haveTimeBase_ = false;
+  std::optional<std::int64_t> dateBaseMs_, timeBaseMs_;
   std::array<Day, 256> days_{};
 };
 
