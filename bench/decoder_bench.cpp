@@ -25,6 +25,7 @@
 
 #include <pugixml.hpp>
 
+#include "bench/bench_support.h"
 #include "pkg_spreadsheet/src/decoder/impl/xml_document.h"
 #include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
 #include "pkg_spreadsheet/src/decoder/office_decoder.h"
@@ -112,14 +113,6 @@ std::string generateOdsFiller() {
   return zipBytes({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}});
 }
 
-long statusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
-  }
-  return -1;
-}
 
 struct PhaseResult {
   double seconds = 0;
@@ -139,12 +132,12 @@ PhaseResult runPhase(const std::function<long()>& work) {
   if (child == 0) {
     close(pipeFds[0]);
     { std::ofstream("/proc/self/clear_refs") << "5"; }
-    const long before = statusKb("VmRSS:");
-    const auto start = std::chrono::steady_clock::now();
+    const double before = qv::bench::statusBytes("VmRSS");
+    const auto start = qv::bench::Clock::now();
     const long detail = work();
     const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - dropSeconds;
-    PhaseResult result{seconds, (statusKb("VmHWM:") - before) / 1024.0, detail, dropSeconds};
+        qv::bench::secondsSince(start) - dropSeconds;
+    PhaseResult result{seconds, (qv::bench::statusBytes("VmHWM") - before) / (1024.0 * 1024.0), detail, dropSeconds};
     if (write(pipeFds[1], &result, sizeof result) != sizeof result) _exit(1);
     _exit(0);
   }
@@ -229,9 +222,9 @@ int main(int argc, char** argv) {
     auto decoder = qv::SpreadsheetDecoder::decodeBytes(bytes);
     const auto& table = decoder->tables().at(0).second;
     const auto cells = static_cast<long>(table.maxRows * table.maxCols);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = qv::bench::Clock::now();
     decoder.reset();
-    dropSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    dropSeconds = qv::bench::secondsSince(start);
     return cells;
   });
   if (decode.detail != static_cast<long>(rows) * columns) {

@@ -16,18 +16,17 @@
 
 #include "app/test/merge_runner.h"
 #include "app/test/merge_workspace.h"
+#include "bench/bench_support.h"
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_spreadsheet/src/spreadsheet.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qv::bench::Clock;
+using qv::bench::secondsSince;
 constexpr int kRuns = 5;
 namespace fs = std::filesystem;
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 int replay(const fs::path& folder) {
   fs::current_path(folder);

@@ -15,29 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "pkg_core/src/filesystem/file_io.h"
 #include "pkg_core/test/support/temp_dir.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using qv::bench::Clock;
+using qv::bench::secondsSince;
+using qv::bench::statusBytes;
 
 namespace {
-
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double statusBytes(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(key) + ":";
-  while (std::getline(in, line)) {
-    if (line.rfind(prefix, 0) == 0) return std::strtod(line.c_str() + prefix.size(), nullptr) * 1024.0;
-  }
-  return 0;
-}
 
 // Runs `f` in a child process and waits for it.
 template <typename F>

@@ -266,7 +266,6 @@ TEST_F(FixturesTest, LibreofficeXlsmReadsLikeXlsxInWorkbookOrder) {
 
 // ---- ODS
 
-const Grid kOdsEmptyRow(3, std::vector<std::string>(8, "-"));
 
 TEST_F(FixturesTest, LibreofficeOdsGivesValuesRepetitionsAndColours) {
   auto decoder = decode("libreoffice_values.ods");
