@@ -1,12 +1,12 @@
-// TableGuard: keeps one table being decoded within the limits of decoder_limits.h, so that no workbook can
-// make the decoder build more rows, columns or cells than those limits allow.
+// TableGuard: keeps one table being decoded within the limits of pkg_spreadsheet/src/limits.h, so that no
+// workbook can make the decoder build more rows, columns or cells than those limits allow.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "pkg_core/src/exceptions/errors.h"
-#include "pkg_spreadsheet/src/decoder/impl/decoder_limits.h"
+#include "pkg_spreadsheet/src/limits.h"
 
 namespace qv::detail {
 

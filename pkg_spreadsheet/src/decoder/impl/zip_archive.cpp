@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "pkg_core/src/exceptions/errors.h"
-#include "pkg_spreadsheet/src/decoder/impl/decoder_limits.h"
+#include "pkg_spreadsheet/src/limits.h"
 
 namespace qv::detail {
 

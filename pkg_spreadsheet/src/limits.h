@@ -1,5 +1,6 @@
-// Every limit of the office decoders, in one place with the reason for its value. Input past a limit is
-// refused with a qv::FormatException that names what went over it; nothing is cut silently.
+// Every limit of the spreadsheet package (the office decoders, the delimited-text reader, the model), in one
+// place with the reason for its value. Input past a limit is refused with a qv error that names the file,
+// member or table and the limit that it went over; nothing is cut silently.
 #pragma once
 
 #include <cstdint>
