@@ -92,8 +92,13 @@ void QVPaths::initDownloads() {
 
 void QVPaths::initFonts() {
   fonts_ = home_ + kSeparator + ".fonts";
-  if (!fileio::folderExists(fonts_) && ::mkdir(fonts_.c_str(), 0777) != 0 && errno != EEXIST) {
-    throw FileSystemException(std::string("Creation failed (") + std::strerror(errno) + ")", fonts_);
+  // EEXIST counts as success only when a folder is what exists there (made meanwhile by someone else);
+  // a file or anything else in its place fails as the folder cannot be made.
+  if (!fileio::folderExists(fonts_) && ::mkdir(fonts_.c_str(), 0777) != 0) {
+    const int error = errno;
+    if (error != EEXIST || !fileio::folderExists(fonts_)) {
+      throw FileSystemException(std::string("Creation failed (") + std::strerror(error) + ")", fonts_);
+    }
   }
   logger().config("fonts: " + fonts_);
 }

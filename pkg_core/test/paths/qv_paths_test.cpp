@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "pkg_core/src/exceptions/errors.h"
@@ -17,11 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The text form of the error of a resolution, or "" when it succeeds.
 std::string firstFailure() {
   try {
     FileExtension::pathSeparator();
-  } catch (const Exception& e) {
-    return e.message();
+  } catch (const Error& e) {
+    return e.toString();
   }
   return "";
 }
@@ -30,13 +32,36 @@ TEST(QVPaths, ResolvesOnceAndRetriesAfterAFailure) {
   const testing::TempDir home;
   ::setenv("HOME", home.path().c_str(), 1);
 
-  EXPECT_EQ(firstFailure(), "Unhandled resolver for 'documents' folder in " + home.path().string() + ".");
+  EXPECT_EQ(firstFailure(), "Exception: Unhandled resolver for 'documents' folder in " + home.path().string() + ".");
   EXPECT_FALSE(fs::exists(home.path() / ".fonts"));  // later steps did not run
 
   fs::create_directory(home.path() / "Documents");
-  EXPECT_EQ(firstFailure(), "Unhandled resolver for 'downloads' folder.");
+  EXPECT_EQ(firstFailure(), "Exception: Unhandled resolver for 'downloads' folder.");
 
   fs::create_directory(home.path() / "Downloads");
+  // Anything but a folder where the fonts folder belongs: the folder cannot be made, and nothing replaces
+  // what is there.
+  const fs::path fonts = home.path() / ".fonts";
+  const std::string fontsFailure = "FileSystemException: Creation failed (File exists), path = '" + fonts.string() + "'";
+  const struct {
+    const char* what;
+    void (*make)(const fs::path& at, const fs::path& home);
+  } occupied[] = {
+      {"regular file", [](const fs::path& at, const fs::path&) { std::ofstream(at) << "x"; }},
+      {"link to a file",
+       [](const fs::path& at, const fs::path& home) {
+         std::ofstream(home / "font.txt") << "x";
+         fs::create_symlink(home / "font.txt", at);
+       }},
+      {"dangling link", [](const fs::path& at, const fs::path& home) { fs::create_symlink(home / "gone", at); }},
+  };
+  for (const auto& c : occupied) {
+    c.make(fonts, home.path());
+    EXPECT_EQ(firstFailure(), fontsFailure) << c.what;
+    EXPECT_FALSE(fs::is_directory(fonts)) << c.what;
+    fs::remove(fonts);
+  }
+
   std::vector<std::string> records;
   Logger::setRootLevel(LogLevel::config);
   const auto id = Logger::addListener([&](const LogRecord& r) {
@@ -71,9 +96,9 @@ TEST(QVPaths, MissingHomeFallsBackToTheWorkingFolder) {
   fs::current_path(work.path());
   ::setenv("HOME", (work.path() / "nowhere").c_str(), 1);
   EXPECT_EQ(FileExtension::pathSeparator(), "/");
-  EXPECT_TRUE(fs::is_directory(work.path() / ".fonts"));
   fs::current_path(before);
   if (QVPaths::instance().home() != ".") GTEST_SKIP() << "resolved earlier in this process";
+  EXPECT_TRUE(fs::is_directory(work.path() / ".fonts"));
   EXPECT_EQ(QVPaths::instance().documents(), "./Documents");
 }
 
