@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/text/regex.h"
 
@@ -14,6 +17,58 @@ TEST(Regex, EcmaScriptAnchorsAndDigits) {
   const Regex multi("^b$", {.multiLine = true});
   for (const char* text : {"a\nb", "a\rb", "a\u2028b", "a\u2029b"}) EXPECT_TRUE(multi.hasMatch(text)) << text;
   EXPECT_TRUE(Regex("abc", {.caseSensitive = false}).hasMatch("xABCx"));
+}
+
+// Line terminators are CR, LF, U+2028 and U+2029, each alone; VT, FF and NEL are ordinary characters.
+// Each case lists the start offsets of all matches.
+TEST(Regex, LineTerminatorsAndDot) {
+  const struct {
+    const char* pattern;
+    bool multiLine;
+    std::string subject;
+    std::vector<std::size_t> starts;
+  } cases[] = {
+      {"^b$", true, "a\nb", {2}},
+      {"^b$", true, "a\rb", {2}},
+      {"^b$", true, "a\u2028b", {4}},
+      {"^b$", true, "a\u2029b", {4}},
+      {"^b$", true, "a\vb", {}},
+      {"^b$", true, "a\fb", {}},
+      {"^b$", true, "a\u0085b", {}},
+      {"^", true, "a\r\nb", {0, 2, 3}},  // CR LF is two terminators
+      {"$", true, "a\r\n", {1, 2, 3}},
+      {"^$", true, "a\r\nb", {2}},
+      {"^", true, "a\n", {0, 2}},  // also after a final terminator
+      {"^\\d+$", true, "12\r\n34", {0, 4}},
+      {"^b", false, "a\nb", {}},
+      {"a$", false, "a\n", {}},
+      {"^.$", false, "\r", {}},
+      {"^.$", false, "\n", {}},
+      {"^.$", false, "\u2028", {}},
+      {"^.$", false, "\u2029", {}},
+      {"^.$", false, "\v", {0}},
+      {"^.$", false, "\f", {0}},
+      {"^.$", false, "\u0085", {0}},
+      {"^.$", false, "\xF0\x9F\x98\x80", {0}},  // one character, four bytes
+      {"a.c", true, "a\rc a\u2028c abc", {10}},
+      // A "." or "^" that is no wildcard or anchor stays what it is.
+      {"[.]", false, "x.", {1}},
+      {"\\.", false, "x.", {1}},
+      {"[^.]", false, "\n.", {0}},
+      {"[]^.]", true, "x^", {1}},
+      {"[[:alpha:].]", false, "\n.", {1}},
+      {"\\Q.^$\\E", true, "x.^$", {1}},
+      {"(?#.^$)a", true, "ba", {1}},
+      {"\\^", true, "a^", {1}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::size_t> starts;
+    for (const auto& m : Regex(c.pattern, {.multiLine = c.multiLine}).allMatches(c.subject)) {
+      starts.push_back(m.start());
+    }
+    EXPECT_EQ(starts, c.starts) << c.pattern << (c.multiLine ? " (multi-line) on " : " on ")
+                                << ::testing::PrintToString(c.subject);
+  }
 }
 
 TEST(Regex, GroupsAndOffsets) {

@@ -1,5 +1,7 @@
 #include "pkg_core/src/text/regex.h"
 
+#include <algorithm>
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -50,26 +52,110 @@ pcre2_match_context* matchContext() {
   return mc.context;
 }
 
+// ECMAScript's line terminators, each one alone: CR LF is two of them, and VT, FF and NEL are none.
+// PCRE2 has no newline convention for exactly this set, so "." and the multi-line anchors are written
+// out with it.
+constexpr std::string_view kNotTerminator = R"([^\n\r\x{2028}\x{2029}])";
+
+// Where PCRE2 sees `[:`, `[.` or `[=` inside a class: the offset just after its closing `:]` (or `.]`, `=]`),
+// or 0 when it is no POSIX class name and the `[` is an ordinary member. Mirrors PCRE2's own check.
+std::size_t posixClassEnd(std::string_view p, std::size_t open) {
+  const char terminator = p[open + 1];
+  for (std::size_t i = open + 2; i < p.size(); ++i) {
+    const char next = i + 1 < p.size() ? p[i + 1] : '\0';
+    if (p[i] == '\\' && (next == ']' || next == '\\')) {
+      ++i;
+    } else if ((p[i] == '[' && next == terminator) || p[i] == ']') {
+      return 0;
+    } else if (p[i] == terminator && next == ']') {
+      return i + 2;
+    }
+  }
+  return 0;
+}
+
+// The offset just after the character class that opens at `open`, as PCRE2 reads it: a "]" right after
+// "[" or "[^" is a member; escapes, \Q...\E and POSIX class names are stepped over whole.
+std::size_t classEnd(std::string_view p, std::size_t open) {
+  std::size_t i = open + 1;
+  if (i < p.size() && p[i] == '^') ++i;
+  if (i < p.size() && p[i] == ']') ++i;
+  while (i < p.size()) {
+    const char c = p[i];
+    if (c == ']') return i + 1;
+    if (c == '\\' && i + 1 < p.size() && p[i + 1] == 'Q') {
+      const std::size_t e = p.find("\\E", i + 2);
+      i = e == std::string_view::npos ? p.size() : e + 2;
+    } else if (c == '\\') {
+      i += 2;
+    } else if (c == '[' && i + 1 < p.size() && (p[i + 1] == ':' || p[i + 1] == '.' || p[i + 1] == '=')) {
+      const std::size_t e = posixClassEnd(p, i);
+      i = e == 0 ? i + 1 : e;
+    } else {
+      ++i;
+    }
+  }
+  return p.size();
+}
+
+// `pattern` with "." matching no line terminator and, in multi-line mode, "^" and "$" matching at the
+// ends of the text and beside each terminator. Classes, escapes, quoted runs and comments stay as they are.
+std::string withEcmaLines(std::string_view p, bool multiLine) {
+  std::string out;
+  out.reserve(p.size() + 16);
+  std::size_t i = 0;
+  while (i < p.size()) {
+    const char c = p[i];
+    std::size_t next = i + 1;
+    if (c == '\\' && next < p.size() && p[next] == 'Q') {
+      const std::size_t e = p.find("\\E", next + 1);
+      next = e == std::string_view::npos ? p.size() : e + 2;
+    } else if (c == '\\') {
+      // "\cX" takes one character more, which may be any printable one.
+      next = std::min(p.size(), i + (next < p.size() && p[next] == 'c' ? 3 : 2));
+    } else if (c == '[') {
+      next = classEnd(p, i);
+    } else if (c == '(' && p.substr(i, 3) == "(?#") {
+      const std::size_t e = p.find(')', i);
+      next = e == std::string_view::npos ? p.size() : e + 1;
+    } else if (c == '(' && p.substr(i, 3) == "(?^") {
+      next = i + 3;  // PCRE2's option reset, no anchor
+    } else if (c == '.') {
+      out += kNotTerminator;
+      i = next;
+      continue;
+    } else if (multiLine && c == '^') {
+      out.append("(?<!").append(kNotTerminator).append(")");
+      i = next;
+      continue;
+    } else if (multiLine && c == '$') {
+      out.append("(?!").append(kNotTerminator).append(")");
+      i = next;
+      continue;
+    }
+    out.append(p.substr(i, next - i));
+    i = next;
+  }
+  return out;
+}
+
 }  // namespace
 
 Regex::Regex(std::string_view pattern) : Regex(pattern, Options{}) {}
 
 Regex::Regex(std::string_view pattern, Options options) : pattern_(pattern), impl_(std::make_unique<Impl>()) {
-  // DOLLAR_ENDONLY: "$" must not match before a final line feed. UTF: so that multi-line mode also breaks
-  // lines at U+2028 and U+2029 (NEWLINE_ANY), and "." steps over whole characters. No UCP: "\d" stays ASCII.
-  std::uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
-  if (options.multiLine) {
-    flags |= PCRE2_MULTILINE;
-  } else {
-    flags |= PCRE2_DOLLAR_ENDONLY;
-  }
+  // DOLLAR_ENDONLY: "$" must not match before a final line feed. UTF: "." steps over whole characters.
+  // No UCP: "\d" stays ASCII. Multi-line mode is the rewritten anchors, not PCRE2's, whose newline
+  // conventions differ from ECMAScript's.
+  std::uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY;
   if (!options.caseSensitive) flags |= PCRE2_CASELESS;
 
+  const std::string compiled = withEcmaLines(pattern, options.multiLine);
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
-  pcre2_set_newline(context, options.multiLine ? PCRE2_NEWLINE_ANY : PCRE2_NEWLINE_LF);
+  pcre2_set_newline(context, PCRE2_NEWLINE_LF);
   int error = 0;
   PCRE2_SIZE offset = 0;
-  impl_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &error,
+  impl_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(compiled.data()), compiled.size(), flags, &error,
                               &offset, context);
   pcre2_compile_context_free(context);
   if (impl_->code == nullptr) {

@@ -1,6 +1,8 @@
 // A compiled regular expression (PCRE2, 8-bit, UTF-8 subjects) with the ECMAScript behaviour the system
-// relies on: "\d" is an ASCII digit, "$" matches only at the very end unless multi-line, and with
-// multi-line "^"/"$" also match at CR, LF, U+2028 and U+2029. Matching never recurses on the stack.
+// relies on: "\d" is an ASCII digit; "$" matches only at the very end unless multi-line; the line
+// terminators are CR, LF, U+2028 and U+2029, each one alone (CR LF is two), so with multi-line "^" and "$"
+// also match beside each of them, and "." matches any character but them. Matching never recurses on the
+// stack.
 //
 //   qv::Regex re(R"(^[+-]?\d+$)");
 //   re.hasMatch("12");                       // true
