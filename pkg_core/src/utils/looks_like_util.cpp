@@ -1,8 +1,7 @@
 #include "pkg_core/src/utils/looks_like_util.h"
 
-#include <nlohmann/json.hpp>
-
 #include "pkg_core/src/text/regex.h"
+#include "pkg_core/src/utils/json_grammar.h"
 
 namespace qv {
 namespace {
@@ -25,8 +24,12 @@ bool looksLikeJsonArray(std::string_view text) {
 }
 
 bool isJsonParsable(std::string_view text) {
-  // accept() validates without building a value and never throws on bad input.
-  return nlohmann::json::accept(text.begin(), text.end());
+  // Only the grammar decides: a number beyond a double's range or a lone surrogate escape is still JSON.
+  try {
+    return isJsonText(text);
+  } catch (...) {
+    return false;  // out of memory for the nesting stack
+  }
 }
 
 bool looksLikeJson(std::string_view text) {

@@ -11,7 +11,7 @@ bool looksLikeHexColor(std::string_view text);
 bool looksLikeJsonObject(std::string_view text);
 // Begins with "[" and ends with "]" ("[" alone is false).
 bool looksLikeJsonArray(std::string_view text);
-// Decodes as a JSON text; never throws.
+// A JSON text by the RFC 8259 grammar (UTF-8, white space around the value allowed); never throws.
 bool isJsonParsable(std::string_view text);
 // Shaped like an object or array and decodes as JSON; other shapes are never decoded.
 bool looksLikeJson(std::string_view text);
