@@ -7,25 +7,108 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <utility>
 
 #include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/src/filesystem/platform_file.h"
 
 namespace qv::fileio {
 void throwFileError(const std::string& what, const std::string& path, int error) {
   throw FileSystemException(what + " (" + std::strerror(error) + ")", path);
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)), temp_(path_ + ".tmp-XXXXXX") {
-  fd_ = ::mkstemp(temp_.data());
-  if (fd_ < 0) throwFileError("Cannot write file", path_, errno);
+namespace {
+
+// Links followed before giving up with ELOOP, as the kernel does (Linux allows 40 per lookup); it ends
+// cycles of links.
+constexpr int kMaxLinkHops = 40;
+// Names tried for a temporary file before giving up; each collision is already unlikely.
+constexpr int kTempNameAttempts = 100;
+
+// The file that a plain write to `path` reaches: a symbolic link is followed, every level, each relative
+// one from the folder that holds it. The folders along the way are left to the kernel.
+std::string followLinks(const std::string& path) {
+  std::string target = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    if (hops == kMaxLinkHops) throwFileError("Cannot open file", path, ELOOP);
+    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
+    for (;;) {
+      const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+      if (n < 0) throwFileError("Cannot open file", path, errno);
+      if (static_cast<std::size_t>(n) < link.size()) {
+        link.resize(static_cast<std::size_t>(n));
+        break;
+      }
+      link.resize(link.size() * 2);  // changed meanwhile, or a link that reports no size
+    }
+    target = link.starts_with('/') ? link : parentFolder(target) + "/" + link;
+  }
+}
+
+// The error a plain write would meet opening the existing file `target`, or 0. See the constructor's
+// contract for the super-user.
+int openForWritingError(const std::string& target, const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) return errno;
+  if ((st.st_mode & 0222) == 0) return EACCES;
+  return 0;
+}
+
+// "<target>.tmp-" and six random letters or digits.
+std::string tempName(const std::string& target) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::minstd_rand random(std::random_device{}());
+  std::string name = target + ".tmp-";
+  for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  return name;
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)), target_(followLinks(path_)) {
+  struct stat st {};
+  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  if (exists) {
+    if (const int error = openForWritingError(target_, st)) throwFileError("Cannot open file", path_, error);
+  }
+
+  const std::string folder = parentFolder(target_);
+  fd_ = platform::openUnnamedFile(folder, 0666);
+  if (fd_ < 0 && platform::unnamedFilesUnsupported(errno)) {
+    for (int attempt = 0; fd_ < 0 && attempt < kTempNameAttempts; ++attempt) {
+      temp_ = tempName(target_);
+      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+  }
+  if (fd_ < 0) {
+    const int error = errno;
+    temp_.clear();
+    throwFileError("Cannot write file", path_, error);
+  }
+
+  // A new file has 0666 less the umask from its creation; a replacement takes over the old file's owner
+  // where this process may give it, and then its permission bits (a change of owner may clear some).
+  if (exists) {
+    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+      [[maybe_unused]] const int ignored = ::fchown(fd_, st.st_uid, st.st_gid);
+    }
+    if (::fchmod(fd_, st.st_mode & 0777) != 0) {
+      const int error = errno;
+      ::close(fd_);
+      if (!temp_.empty()) ::unlink(temp_.c_str());
+      throwFileError("Cannot write file", path_, error);
+    }
+  }
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    ::unlink(temp_.c_str());
-  }
+  if (fd_ < 0) return;
+  ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
 void AtomicFileWriter::write(std::string_view bytes) {
@@ -40,15 +123,23 @@ void AtomicFileWriter::write(std::string_view bytes) {
 }
 
 void AtomicFileWriter::commit() {
-  // mkstemp makes the file 0600; the output gets the usual permissions of a new file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd_, 0666 & ~mask);
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp_.c_str());
+  int error = 0;
+  if (temp_.empty()) {
+    // A link cannot replace a file: the unnamed file gets a fresh name, which then replaces the target.
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+      temp_ = tempName(target_);
+      error = platform::linkUnnamedFile(fd, temp_) == 0 ? 0 : errno;
+      if (error == 0) break;
+      temp_.clear();
+      if (error != EEXIST) break;
+    }
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    if (!temp_.empty()) ::unlink(temp_.c_str());
     throwFileError("Cannot write file", path_, error);
   }
 }
