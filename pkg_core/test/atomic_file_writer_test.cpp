@@ -162,6 +162,37 @@ TEST(AtomicFileWriter, WritesWhereAPlainWriteWould) {
   }
 }
 
+// The case that matters for ordinary users: the folder lets anyone replace the file, the file itself is
+// not theirs to write. Run as the super-user, the write happens in a child with another user's ids.
+TEST(AtomicFileWriter, RefusesAFileThisUserMayNotWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the super-user to act as another user";
+  const testing::TempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  oldFile(dir.path() / "out.tsv", 0644);
+  const auto before = snapshot(dir.path());
+  const std::string path = (dir.path() / "out.tsv").string();
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int outcome = 3;
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+      try {
+        fileio::writeBytesAtomically(path, "new");
+        outcome = 1;
+      } catch (const FileSystemException& e) {
+        outcome = e.message() == "Cannot open file (Permission denied), path = '" + path + "'" ? 0 : 2;
+      }
+    }
+    ::_exit(outcome);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: another error, 3: could not change user";
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
 TEST(AtomicFileWriter, AbandonedWriteLeavesTheFileAsItWas) {
   const testing::TempDir dir;
   oldFile(dir.path() / "out.tsv", 0644);
