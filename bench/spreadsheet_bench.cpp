@@ -214,6 +214,19 @@ int main(int argc, char** argv) {
                 2 * pairs / t, std::as_const(sheet).data().size());
   });
 
+  inChild([&] {
+    // Sheets are found by name through a hash: adding and looking up many stays linear.
+    const int count = 100'000;
+    qv::Spreadsheet book;
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+      qv::Sheet sheet("S" + std::to_string(i));
+      book.doAddSheet(sheet);
+    }
+    for (int i = 0; i < count; ++i) book.getSheet("S" + std::to_string(count - 1 - i));
+    std::printf("sheets: %d added and looked up by name in %.3f s\n", count, secondsSince(start));
+  });
+
   // Inputs past the limits: each must end in a clear error quickly and without the memory it asks for.
   const std::vector<std::pair<const char*, std::string>> hostile{
       {"one row of a million fields over 300 short rows (2 MB)",
