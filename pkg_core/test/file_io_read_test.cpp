@@ -37,6 +37,7 @@ TEST(FileIoReadTest, ReadsWholeRegularFilesUpToTheLimit) {
             "File is larger than the limit of " + std::to_string(size - 1) + " bytes, path = '" + path + "'");
 }
 
+#if defined(__linux__)
 TEST(FileIoReadTest, AFileLargerThanItsSizeSaidIsCheckedWhileRead) {
   // Files of /proc report the size 0 and hold more.
   const std::string status = readBytes("/proc/self/status");
@@ -44,6 +45,7 @@ TEST(FileIoReadTest, AFileLargerThanItsSizeSaidIsCheckedWhileRead) {
   EXPECT_EQ(readError("/proc/self/status", 100),
             "File is larger than the limit of 100 bytes, path = '/proc/self/status'");
 }
+#endif
 
 TEST(FileIoReadTest, OnlyRegularFilesAreRead) {
   const qv::testing::TempDir dir;

@@ -131,13 +131,15 @@ TEST_F(DelimitedTextReaderTest, FileSizeLimit) {
   } catch (const FileSystemException& e) {
     EXPECT_EQ(std::string(e.what()), "File is larger than the limit of 3 bytes, path = '" + path + "'");
   }
-  // A file whose size is not known at opening is checked as it is read.
+#if defined(__linux__)
+  // A file whose size is not known at opening (of /proc) is checked as it is read.
   try {
     readDelimitedText("/proc/self/status", small(16, 10, 100, 2));
     ADD_FAILURE() << "no error";
   } catch (const FileSystemException& e) {
     EXPECT_EQ(std::string(e.what()), "File is larger than the limit of 16 bytes, path = '/proc/self/status'");
   }
+#endif
 }
 
 }  // namespace

@@ -228,7 +228,8 @@ TEST_F(SpreadsheetTest, OnlyRegularFilesWithinTheSizeLimitAreRead) {
 #endif
 #endif
 
-#ifndef QV_ADDRESS_SANITIZER
+// The cap is measured from /proc/self/statm.
+#if defined(__linux__) && !defined(QV_ADDRESS_SANITIZER)
 // In a child process: reads `path` with the address space cut to `room` bytes more than the process holds;
 // prints the FormatException's message and exits with 0, or exits with 1 when there is none.
 [[noreturn]] void readWithLittleMemory(const std::string& path, rlim_t room) {
