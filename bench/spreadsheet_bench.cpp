@@ -1,6 +1,6 @@
 // Timing program for the spreadsheet model: reading a large TSV file into "Sheet1", writing it back as TSV,
-// and row insertions with cell edits. Run by hand: spreadsheet_bench [rows]. Each reading runs in a child
-// process so that its peak memory is its own.
+// row insertions with cell edits, and inputs past the reader's limits. Run by hand: spreadsheet_bench
+// [rows]. Each reading runs in a child process so that its peak memory is its own.
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/filesystem/file_io.h"
 #include "pkg_core/test/support/temp_dir.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
@@ -212,6 +213,52 @@ int main(int argc, char** argv) {
     std::printf("edits: %.0f insert+setCell pairs/s (%.0f edits/s), 10,000 -> %zu rows\n", pairs / t,
                 2 * pairs / t, std::as_const(sheet).data().size());
   });
+
+  inChild([&] {
+    // Sheets are found by name through a hash: adding and looking up many stays linear.
+    const int count = 100'000;
+    qv::Spreadsheet book;
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+      qv::Sheet sheet("S" + std::to_string(i));
+      book.doAddSheet(sheet);
+    }
+    for (int i = 0; i < count; ++i) book.getSheet("S" + std::to_string(count - 1 - i));
+    std::printf("sheets: %d added and looked up by name in %.3f s\n", count, secondsSince(start));
+  });
+
+  // Inputs past the limits: each must end in a clear error quickly and without the memory it asks for.
+  const std::vector<std::pair<const char*, std::string>> hostile{
+      {"one row of a million fields over 300 short rows (2 MB)",
+       std::string(999'999, '\t') + "x\n" + [] {
+         std::string rows;
+         for (int i = 0; i < 300; ++i) rows += "a\tb\tc\n";
+         return rows;
+       }()},
+      {"64 MiB of tabs on one line", std::string(std::size_t{64} << 20, '\t') + "x\n"},
+      {"one row of 16,384 fields over 300,000 one-letter rows (0.6 MB)", [] {
+         std::string text(16'383, '\t');
+         text += "x\n";
+         for (int i = 0; i < 300'000; ++i) text += "r\n";
+         return text;
+       }()},
+  };
+  for (const auto& [what, text] : hostile) {
+    const std::string file = (dir / "hostile.tsv").string();
+    qv::fileio::writeBytesAtomically(file, text);
+    inChild([&] {
+      const double base = statusBytes("VmRSS");
+      const auto start = Clock::now();
+      std::string outcome = "read";
+      try {
+        qv::Spreadsheet(file).readSync();
+      } catch (const qv::Error& e) {
+        outcome = e.toString();
+      }
+      std::printf("limit: %s: %.3f s, peak +%.1f MB\n  %s\n", what, secondsSince(start),
+                  (statusBytes("VmHWM") - base) / 1e6, outcome.c_str());
+    });
+  }
 
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,7 +43,9 @@ class Spreadsheet {
 
   // Reads the file into sheets by its extension; each sheet read replaces one of the same name in its
   // place, other sheets stay. Throws qv::Exception without a file, and passes on the errors of the file
-  // reads, the office decoder and the CSV reader (sheets stored before the error stay).
+  // reads, the office decoder and the CSV reader (sheets stored before the error stay). Only a regular file
+  // of at most detail::kMaxInputFileBytes is read; running out of memory ends in a qv::FormatException
+  // that names the file as too large.
   Spreadsheet& readSync();
 
   // The sheet names in insertion order (a copy).
@@ -69,6 +72,8 @@ class Spreadsheet {
 
   std::optional<std::string> file_;
   std::vector<std::pair<std::string, std::shared_ptr<Sheet>>> sheets_;
+  // Where each name stands in sheets_.
+  std::unordered_map<std::string, std::size_t> positions_;
   // Sheets replaced by a later one stay alive with the workbook, so references handed out stay valid.
   std::vector<std::shared_ptr<Sheet>> replaced_;
 };

@@ -1,7 +1,12 @@
 #include "pkg_spreadsheet/src/spreadsheet.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -189,6 +194,71 @@ TEST_F(SpreadsheetTest, AnyBytesReadOrFailWithAnError) {
   }
 }
 
+// The message of the FileSystemException that reading `path` throws, or "<none>".
+std::string fileErrorOf(const std::string& path) {
+  return errorOf<FileSystemException>([&] { Spreadsheet(path).readSync(); });
+}
+
+TEST_F(SpreadsheetTest, OnlyRegularFilesWithinTheSizeLimitAreRead) {
+  // A FIFO without a writer would block forever, /dev/zero would be read until memory runs out.
+  ASSERT_EQ(::mkfifo("pipe.tsv", 0600), 0);
+  ASSERT_EQ(::mkfifo("pipe.xlsx", 0600), 0);
+  fs::create_symlink("/dev/zero", "zero.tsv");
+  fs::create_symlink("/dev/zero", "zero.ods");
+  fs::create_directory("folder.csv");
+  for (const char* name : {"pipe.tsv", "pipe.xlsx", "zero.tsv", "zero.ods"}) {
+    EXPECT_EQ(fileErrorOf(name), "Cannot read file: not a regular file, path = '" + std::string(name) + "'");
+  }
+  EXPECT_EQ(fileErrorOf("folder.csv"), "Cannot read file: it is a folder, path = 'folder.csv'");
+
+  // A sparse file one byte past the limit is refused before anything is read.
+  for (const char* name : {"huge.tsv", "huge.xlsx"}) {
+    { std::ofstream(name, std::ios::binary) << ""; }
+    fs::resize_file(name, (std::uint64_t{1} << 30) + 1);
+    EXPECT_EQ(fileErrorOf(name), "File is larger than the limit of 1073741824 bytes, path = '" + std::string(name) + "'");
+  }
+}
+
+// The address sanitizer reserves more address space than any cap of it leaves.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// The cap is measured from /proc/self/statm.
+#if defined(__linux__) && !defined(QV_ADDRESS_SANITIZER)
+// In a child process: reads `path` with the address space cut to `room` bytes more than the process holds;
+// prints the FormatException's message and exits with 0, or exits with 1 when there is none.
+[[noreturn]] void readWithLittleMemory(const std::string& path, rlim_t room) {
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + room;
+  struct rlimit cap {};
+  cap.rlim_cur = cap.rlim_max = limit;
+  ::setrlimit(RLIMIT_AS, &cap);
+  try {
+    Spreadsheet(path).readSync();
+  } catch (const FormatException& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    std::exit(0);
+  }
+  std::exit(1);
+}
+
+TEST_F(SpreadsheetTest, RunningOutOfMemoryNamesTheFileAsTooLarge) {
+  // 4 million one-field rows take about 300 MB as a sheet.
+  std::string text;
+  for (int i = 0; i < 4'000'000; ++i) text += "a\n";
+  writeFile("long.tsv", text);
+  text = {};
+  EXPECT_EXIT(readWithLittleMemory("long.tsv", rlim_t{150} << 20), ::testing::ExitedWithCode(0),
+              "The input file 'long.tsv' is too large: there is not enough memory to read it");
+}
+#endif
+
 TEST_F(SpreadsheetTest, DecodedTablesBecomeSheets) {
   SpreadsheetTable table;
   table.rows = {{std::string("text"), std::int64_t{5}, 5.0, true}, {std::monostate{}, std::int64_t{-12}, 1e21, false}};
@@ -238,6 +308,9 @@ TEST_F(SpreadsheetTest, AddedSheetsShareTablesAndReplaceInPlace) {
   EXPECT_EQ(book.getSheet("A").get(), &replaced);
   EXPECT_EQ(&book.getFirstSheet(), &replaced);
   EXPECT_EQ(added.toString(), "k\tv\nn\t2\n");  // still alive
+  EXPECT_EQ(book.getSheet("B")->toString(), "x\n");
+  EXPECT_EQ(book.getSheet("C")->name(), "C");
+  EXPECT_EQ(book.getSheets(), (std::vector<std::string>{"A", "B"}));  // a missing name is not stored
 }
 
 TEST_F(SpreadsheetTest, WritesOneTsvFilePerSheet) {

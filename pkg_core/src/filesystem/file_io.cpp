@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <string>
 #include <utility>
 
 #include "pkg_core/src/exceptions/errors.h"
@@ -144,30 +147,61 @@ void AtomicFileWriter::commit() {
   }
 }
 
-std::string readBytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throwFileError("Cannot open file", path, errno);
+RegularFile::RegularFile(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) throwFileError("Cannot open file", path, errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
+  if (::fstat(fd_, &st) != 0) {
+    const int err = errno;
+    ::close(fd_);
     throwFileError("Cannot read file", path, err);
   }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      throwFileError("Cannot read file", path, err);
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    throw FileSystemException(S_ISDIR(st.st_mode) ? "Cannot read file: it is a folder"
+                                                  : "Cannot read file: not a regular file",
+                              path);
   }
-  ::close(fd);
+  // Reads of a regular file do not depend on the flag; clearing it keeps the usual blocking reads.
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  size_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+RegularFile::~RegularFile() { ::close(fd_); }
+
+std::size_t RegularFile::read(char* out, std::size_t count) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, out, count);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) throwFileError("Cannot read file", path_, errno);
+  }
+}
+
+void throwFileTooLarge(const std::string& path, std::uint64_t maxBytes) {
+  throw FileSystemException("File is larger than the limit of " + std::to_string(maxBytes) + " bytes", path);
+}
+
+std::string readBytes(const std::string& path, std::uint64_t maxBytes) {
+  RegularFile file(path);
+  if (file.size() > maxBytes) throwFileTooLarge(path, maxBytes);
+  std::string bytes;
+  // The size known at opening is what is read in the common case; a file that grows gets more room.
+  bytes.resize(static_cast<std::size_t>(file.size()) + 1);
+  std::size_t held = 0;
+  for (;;) {
+    if (held == bytes.size()) {
+      if (held > maxBytes) throwFileTooLarge(path, maxBytes);
+      // One byte past the limit is room enough to see that the file goes over it.
+      const std::uint64_t room = maxBytes < std::numeric_limits<std::uint64_t>::max() ? maxBytes + 1 : maxBytes;
+      bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(room, std::uint64_t{held} * 2 + 65536)));
+    }
+    const std::size_t n = file.read(bytes.data() + held, bytes.size() - held);
+    if (n == 0) break;
+    held += n;
+  }
+  if (held > maxBytes) throwFileTooLarge(path, maxBytes);
+  bytes.resize(held);
   return bytes;
 }
 

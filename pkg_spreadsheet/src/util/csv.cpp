@@ -28,6 +28,12 @@ std::size_t lastTerminator(std::string_view s, std::size_t from, std::size_t to)
 
 [[noreturn]] void invalidRow() { throw Exception("Invalid row!"); }
 
+// Appends one field, or throws when the row is full.
+void addField(CSV::Row& out, std::string_view field, std::size_t maxFields) {
+  if (out.size() >= maxFields) throw CSV::TooManyFields{};
+  out.emplace_back(field);
+}
+
 }  // namespace
 
 const CSV& CSV::comma() {
@@ -48,7 +54,8 @@ const CSV& CSV::tab() {
 // The quoted field opened at `quoteAt`, its body read up to `p`. The body is a run of doubled quotes and
 // other characters; the first lone quote closes it, and must be followed by the separator or a line end.
 // A lone quote followed by anything else can never close the field, whatever text is appended later.
-CSV::Quoted CSV::readQuoted(std::string_view text, std::size_t quoteAt, std::size_t p, Row& out) const {
+CSV::Quoted CSV::readQuoted(std::string_view text, std::size_t quoteAt, std::size_t p, Row& out,
+                            std::size_t maxFields) const {
   const std::size_t n = text.size();
   while (p < n) {
     if (text[p] != quote_) {
@@ -62,7 +69,7 @@ CSV::Quoted CSV::readQuoted(std::string_view text, std::size_t quoteAt, std::siz
     const std::size_t after = p + 1;
     const bool atSeparator = after < n && text[after] == separator_;
     if (after == n || atSeparator || isTerminatorAt(text, after)) {
-      out.emplace_back(text.substr(quoteAt + 1, p - quoteAt - 1));
+      addField(out, text.substr(quoteAt + 1, p - quoteAt - 1), maxFields);
       return {true, atSeparator ? after + 1 : after, p, false};
     }
     return {false, 0, p, true};
@@ -70,14 +77,14 @@ CSV::Quoted CSV::readQuoted(std::string_view text, std::size_t quoteAt, std::siz
   return {false, 0, p, false};
 }
 
-CSV::Stop CSV::split(std::string_view text, std::size_t pos, Row& out) const {
+CSV::Stop CSV::split(std::string_view text, std::size_t pos, Row& out, std::size_t maxFields) const {
   const std::size_t n = text.size();
   const char* data = text.data();
   std::size_t nextQuote = pos;  // the first quote after pos (n when none); stale when not above pos
   while (pos < n) {
     const char ch = data[pos];
     if (ch == separator_) {
-      out.emplace_back();
+      addField(out, {}, maxFields);
       ++pos;
       continue;
     }
@@ -89,11 +96,11 @@ CSV::Stop CSV::split(std::string_view text, std::size_t pos, Row& out) const {
       const void* sep = std::memchr(data + pos, separator_, nextQuote - pos);
       const std::size_t end = sep ? static_cast<std::size_t>(static_cast<const char*>(sep) - data) : nextQuote;
       if (end == n) {
-        out.emplace_back(text.substr(pos));
+        addField(out, text.substr(pos), maxFields);
         break;
       }
       if (text[end] == separator_) {
-        out.emplace_back(text.substr(pos, end - pos));
+        addField(out, text.substr(pos, end - pos), maxFields);
         pos = end + 1;
         continue;
       }
@@ -101,11 +108,11 @@ CSV::Stop CSV::split(std::string_view text, std::size_t pos, Row& out) const {
       // such field wins), and the terminator starts the rest.
       const std::size_t cut = lastTerminator(text, pos + 1, end);
       if (cut == kNone) invalidRow();
-      out.emplace_back(text.substr(pos, cut - pos));
+      addField(out, text.substr(pos, cut - pos), maxFields);
       pos = cut;
       continue;
     }
-    const Quoted q = readQuoted(text, pos, pos + 1, out);
+    const Quoted q = readQuoted(text, pos, pos + 1, out, maxFields);
     if (!q.matched) return {false, pos, q.scanned, q.dead};
     pos = q.next;
   }
@@ -114,7 +121,7 @@ CSV::Stop CSV::split(std::string_view text, std::size_t pos, Row& out) const {
 
 std::optional<CSV::Row> CSV::parseIncompleteRow(std::string_view text) const {
   Row fields;
-  if (!split(text, 0, fields).complete) return std::nullopt;
+  if (!split(text, 0, fields, kNoFieldLimit).complete) return std::nullopt;
   return fields;
 }
 
@@ -124,7 +131,7 @@ std::optional<CSV::Row> CSV::parseIncompleteRow(std::string_view text) const {
 bool CSV::RowAssembler::feed(std::string_view line, Row& row) {
   if (!open_) {
     row.clear();
-    const Stop stop = csv_->split(line, 0, row);
+    const Stop stop = csv_->split(line, 0, row, maxFields_);
     if (stop.complete) return true;
     if (!csv_->multiLine_) invalidRow();
     open_ = true;
@@ -138,14 +145,14 @@ bool CSV::RowAssembler::feed(std::string_view line, Row& row) {
   if (dead_) return false;
   quoted_ += "\r\n";
   quoted_ += line;
-  const Quoted q = csv_->readQuoted(quoted_, 0, scanned_, fields_);
+  const Quoted q = csv_->readQuoted(quoted_, 0, scanned_, fields_, maxFields_);
   if (!q.matched) {
     scanned_ = q.scanned;
     dead_ = q.dead;
     if (dead_) quoted_.clear();
     return false;
   }
-  const Stop stop = csv_->split(quoted_, q.next, fields_);
+  const Stop stop = csv_->split(quoted_, q.next, fields_, maxFields_);
   if (!stop.complete) {
     quoted_.erase(0, stop.quoteAt);
     scanned_ = stop.scanned - stop.quoteAt;

@@ -26,6 +26,12 @@ class CSV {
  public:
   using Row = std::vector<std::string>;
 
+  // No limit on the fields of a row.
+  static constexpr std::size_t kNoFieldLimit = static_cast<std::size_t>(-1);
+  // Thrown by RowAssembler::feed for a row with more fields than its limit; the caller knows the file and
+  // line to name.
+  struct TooManyFields {};
+
   static const CSV& comma();
   static const CSV& semicolon();
   static const CSV& tab();
@@ -42,16 +48,19 @@ class CSV {
   // over the next lines (multi-line configurations only), joined by CR LF.
   class RowAssembler {
    public:
-    explicit RowAssembler(const CSV& csv) : csv_(&csv) {}
+    // Rows of more than `maxFields` fields are refused (see feed()).
+    explicit RowAssembler(const CSV& csv, std::size_t maxFields = kNoFieldLimit)
+        : csv_(&csv), maxFields_(maxFields) {}
     // Feeds the next line; true when it completes a row, which is then in `row` (its old content gone).
     // Throws qv::Exception("Invalid row!") for a bad field, or for an open row in a single-line
-    // configuration.
+    // configuration, and CSV::TooManyFields as soon as the row would get more than `maxFields` fields.
     bool feed(std::string_view line, Row& row);
     // Throws qv::Exception("incomplete or invalid last row") when a row is still open.
     void finish() const;
 
    private:
     const CSV* csv_;
+    std::size_t maxFields_;
     bool open_ = false;
     bool dead_ = false;           // the open quoted field can no longer close
     Row fields_;                  // the fields before the open quoted field
@@ -123,10 +132,12 @@ class CSV {
     std::size_t scanned;
     bool dead;
   };
-  // Splits `text` from `pos`, appending fields to `out`.
-  Stop split(std::string_view text, std::size_t pos, Row& out) const;
+  // Splits `text` from `pos`, appending fields to `out`; throws TooManyFields before `out` would hold more
+  // than `maxFields`.
+  Stop split(std::string_view text, std::size_t pos, Row& out, std::size_t maxFields) const;
   // Reads the quoted field whose body scan is at `p`; see split().
-  Quoted readQuoted(std::string_view text, std::size_t quoteAt, std::size_t p, Row& out) const;
+  Quoted readQuoted(std::string_view text, std::size_t quoteAt, std::size_t p, Row& out,
+                    std::size_t maxFields) const;
 
   char separator_;
   char quote_;
