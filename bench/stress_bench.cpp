@@ -190,7 +190,7 @@ struct Run {
 Run readBook(const fs::path& file) {
   qv::Spreadsheet book(file.string());
   book.readSync();
-  return {std::nullopt, std::to_string(book.getSheets().size()) + " sheets"};
+  return {std::nullopt, "sheets: " + std::to_string(book.getSheets().size())};
 }
 
 // A stream buffer that keeps only the number of characters written to it: the console lines are
@@ -537,13 +537,34 @@ std::uintmax_t bytesOnDisk(const fs::path& dir) {
   return total;
 }
 
+// Writes the case's input in a child of its own: the memory that generating takes stays out of this
+// process, whose resident pages every case's child starts with (and counts in its peak).
+void makeInput(const Case& c, const fs::path& dir) {
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int status = 0;
+    try {
+      c.make(dir);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: cannot make the input: %s\n", c.name.c_str(), e.what());
+      status = 1;
+    }
+    std::fflush(stderr);
+    ::_exit(status);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("no input for " + c.name);
+}
+
 // Makes the case's input, runs it in a child under the limits and reads how it ended.
 Row runCase(const Case& c, const Limits& limits, const fs::path& self, const fs::path& root) {
   Row row;
   row.name = c.name;
   const fs::path dir = root / c.name;
   fs::create_directories(dir);
-  c.make(dir);
+  makeInput(c, dir);
   row.bytesOnDisk = bytesOnDisk(dir);
   const fs::path resultFile = root / (c.name + ".result");
   const double cap = c.timeCap > 0 ? std::min(c.timeCap, limits.seconds) : limits.seconds;
