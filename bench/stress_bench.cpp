@@ -249,12 +249,210 @@ Run runMergeAgainstIo(const fs::path& dir) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The cases
+// The inputs, one generator each; the table of cases follows.
+
+constexpr const char* kOneCell = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
+
+// 2,000 sheets name one worksheet member of 16 MiB (mostly a comment of random letters, so that it inflates
+// only about 7-fold): the member is inflated and parsed once per sheet.
+void sheetsOverOneMember(const fs::path& dir) {
+  Random random;
+  std::string member = worksheetStart() + "<sheetData>" + kOneCell + "</sheetData><!--";
+  const std::size_t body = std::size_t{16} << 20;
+  member.reserve(member.size() + body + 32);
+  for (std::size_t i = 0; i < body; ++i) member.push_back(random.next() & 1 ? 'a' : 'b');
+  member += "--></worksheet>";
+  const std::string sheets = joined(2000, [](std::size_t i) { return sheetElement("S" + std::to_string(i), 1); });
+  writeFile(dir / "book.xlsx", xlsx(sheets, {std::move(member)}));
+}
+
+// 100,000 tiny sheets (all over one small member): each sheet is looked up by name.
+void manySheets(const fs::path& dir) {
+  const std::string sheets = joined(100000, [](std::size_t i) { return sheetElement("S" + std::to_string(i), 1); });
+  writeFile(dir / "book.xlsx", xlsx(sheets, {worksheet(kOneCell)}));
+}
+
+// One <sheet> with 100,000 namespace-prefixed "id" attributes, each prefix declared on the root: the
+// relationship id's namespace is looked up attribute by attribute.
+void manyNamespacedAttributes(const fs::path& dir) {
+  const std::string declarations = joined(100000, [](std::size_t i) {
+    return " xmlns:p" + std::to_string(i) + "=\"urn:p" + std::to_string(i) + "\"";
+  });
+  const std::string attributes =
+      joined(100000, [](std::size_t i) { return " p" + std::to_string(i) + ":id=\"rId1\""; });
+  const std::string sheet = "<sheet name=\"S\" sheetId=\"1\"" + attributes + " r:id=\"rId1\"/>";
+  writeFile(dir / "book.xlsx", xlsx(sheet, {worksheet(kOneCell)}, std::nullopt, declarations));
+}
+
+// A worksheet member holding 256 MiB of <x/>: the XML tree is many times the member's size.
+void manyEmptyElements(const fs::path& dir) {
+  std::string member = worksheetStart() + "<sheetData/>" + repeat("<x/>", std::size_t{64} << 20) + "</worksheet>";
+  writeFile(dir / "book.xlsx", xlsx(sheetElement("S", 1), {std::move(member)}));
+}
+
+void manySharedStrings(const fs::path& dir) {
+  const std::string cell = R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)";
+  writeFile(dir / "book.xlsx", xlsx(sheetElement("S", 1), {worksheet(cell)},
+                                    sharedStringTable(repeat("<si><t>a</t></si>", 10'000'000))));
+}
+
+// One shared string of 1 MiB used by 2,048 cells (64 rows of A to AF).
+void oneLargeStringInManyCells(const fs::path& dir) {
+  const std::string rows = joined(64, [](std::size_t r) {
+    const std::string number = std::to_string(r + 1);
+    std::string row = "<row r=\"" + number + "\">";
+    for (int c = 0; c < 32; ++c) {
+      const std::string column = c < 26 ? std::string(1, char('A' + c)) : "A" + std::string(1, char('A' + c - 26));
+      row += "<c r=\"" + column + number + "\" t=\"s\"><v>0</v></c>";
+    }
+    return row + "</row>";
+  });
+  const std::string text = "<si><t>" + std::string(1 << 20, 'a') + "</t></si>";
+  writeFile(dir / "book.xlsx", xlsx(sheetElement("S", 1), {worksheet(rows)}, sharedStringTable(text)));
+}
+
+// Three sheets each at the cell cap of one table: values at AF1 and A1048576 pad to 1,048,576 x 32 cells.
+void threeSheetsAtCellCap(const fs::path& dir) {
+  const std::string rows =
+      R"(<row r="1"><c r="AF1"><v>1</v></c></row><row r="1048576"><c r="A1048576"><v>1</v></c></row>)";
+  const std::string sheets = sheetElement("S1", 1) + sheetElement("S2", 2) + sheetElement("S3", 3);
+  writeFile(dir / "book.xlsx", xlsx(sheets, {worksheet(rows), worksheet(rows), worksheet(rows)}));
+}
+
+void manyEmptyTables(const fs::path& dir) {
+  writeFile(dir / "book.ods", ods(joined(200000, [](std::size_t i) {
+              return "<table:table table:name=\"T" + std::to_string(i) + "\"/>";
+            })));
+}
+
+// A 4 KiB text cell repeated 16,384 columns x 64 rows.
+void repeatedLargeCell(const fs::path& dir) {
+  writeFile(dir / "book.ods",
+            ods(R"(<table:table table:name="T"><table:table-row table:number-rows-repeated="64">)"
+                R"(<table:table-cell table:number-columns-repeated="16384" office:value-type="string"><text:p>)" +
+                std::string(4096, 'a') + "</text:p></table:table-cell></table:table-row></table:table>"));
+}
+
+// Tables nested 200 deep, each with 160 rows of 1,000 cells "x" and the next table in a cell of a row after
+// them: the outer table holds just under the cell cap, and each level's rows are decoded again for every
+// table around it.
+void nestedTables(const fs::path& dir) {
+  constexpr int kDepth = 200;
+  const std::string rows =
+      R"(<table:table-row table:number-rows-repeated="160">)"
+      R"(<table:table-cell table:number-columns-repeated="1000" office:value-type="string">)"
+      "<text:p>x</text:p></table:table-cell></table:table-row>";
+  std::string tables;
+  for (int k = 0; k < kDepth; ++k) {
+    tables += "<table:table table:name=\"T" + std::to_string(k) + "\">" + rows;
+    if (k + 1 < kDepth) tables += "<table:table-row><table:table-cell>";
+  }
+  for (int k = 0; k < kDepth; ++k) {
+    tables += "</table:table>";
+    if (k + 1 < kDepth) tables += "</table:table-cell></table:table-row>";
+  }
+  writeFile(dir / "book.ods", ods(tables));
+}
+
+// 300,000 date-and-time cells of varying values (1,000 rows of 300).
+std::string dateTime(int year, int month, int day, int hour, int minute, int second) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
+  return text;
+}
+
+void manyDates(const fs::path& dir) {
+  Random random;
+  std::string tables = "<table:table table:name=\"Dates\">";
+  for (int r = 0; r < 1000; ++r) {
+    tables += "<table:table-row>";
+    for (int c = 0; c < 300; ++c) {
+      const int year = random.below(40), month = 1 + random.below(12), day = 1 + random.below(28);
+      const int hour = random.below(24), minute = random.below(60), second = random.below(60);
+      char cell[128];
+      std::snprintf(cell, sizeof cell, R"(<table:table-cell office:value-type="date" office:date-value="%s"/>)",
+                    dateTime(2000 + year, month, day, hour, minute, second).c_str());
+      tables += cell;
+    }
+    tables += "</table:table-row>";
+  }
+  writeFile(dir / "book.ods", ods(tables + "</table:table>"));
+}
+
+void oneVeryLongRow(const fs::path& dir) {
+  std::string text = repeat("x\t", 999'999) + "x\n";
+  for (int r = 0; r < 300; ++r) text += "a\tb\tc\td\te\tf\tg\th\n";
+  writeFile(dir / "list.tsv", text);
+}
+
+void tabsOnOneLine(const fs::path& dir) {
+  writeFile(dir / "list.tsv", std::string(std::size_t{64} << 20, '\t') + "\n");
+}
+
+void fifo(const fs::path& dir) {
+  if (::mkfifo((dir / "list.tsv").c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+}
+
+void linkToDevZero(const fs::path& dir) { fs::create_symlink("/dev/zero", dir / "list.tsv"); }
+
+// Stores whose list texts differ slightly from "name (code)": even ones are found by the code rule, odd
+// ones only by the name rule, after the code rule has searched the whole list.
+void codeAndNameRuleStores(const fs::path& dir, std::size_t stores) {
+  const Table list = storeList(stores, [](std::size_t i) {
+    if (i % 2 == 0) return "Winkel  " + std::to_string(i) + " (" + storeCode(i) + ")";
+    return storeName(i) + " - " + storeCode(i);
+  });
+  Table counts = countsHeader();
+  for (std::size_t i = 0; i < stores; ++i) counts.push_back(countRow(i, std::to_string(1 + i % 3)));
+  writeMerge(dir, list, counts);
+}
+
+// 100,000 stores: 1.5 % found only by the code rule, 5 % unknown to the list (with a count of 0).
+void realisticStores(const fs::path& dir) {
+  const Table list = storeList(100000, [](std::size_t i) {
+    return i % 200 < 3 ? "Winkel  " + std::to_string(i) + " (" + storeCode(i) + ")" : exactText(i);
+  });
+  Table counts = countsHeader();
+  for (std::size_t i = 0; i < 100000; ++i) {
+    if (i % 20 == 19) counts.push_back({"F9" + storeCode(i), "Onbekend " + std::to_string(i), "0"});
+    else counts.push_back(countRow(i, std::to_string(1 + i % 5)));
+  }
+  writeMerge(dir, list, counts);
+}
+
+// The matched row's address starts with a soft hyphen and a blank: read once it keeps the blank, so each
+// copy changes on entering the sheet again. 100,000 rows, 20,000 boxes for the first store.
+void rowThatChangesWhenCopied(const fs::path& dir) {
+  Table list = storeList(100000, exactText);
+  list[1][4] = "\u00AD Zelmo\u00ADstraat 1";
+  Table counts = countsHeader();
+  counts.push_back(countRow(0, "20000"));
+  writeMerge(dir, list, counts);
+}
+
+void manyBoxesForManyStores(const fs::path& dir) {
+  Table counts = countsHeader();
+  for (std::size_t i = 0; i < 10000; ++i) counts.push_back(countRow(i, "1000"));
+  writeMerge(dir, storeList(10000, exactText), counts);
+}
+
+void countRowWithoutCode(const fs::path& dir) {
+  Table counts = countsHeader();
+  counts.push_back(countRow(0, "1"));
+  counts.push_back({"", storeName(1), "2"});
+  writeMerge(dir, storeList(3, exactText), counts);
+}
+
+void hugeCountText(const fs::path& dir) {
+  Table counts = countsHeader();
+  counts.push_back(countRow(0, "1e300"));
+  writeMerge(dir, storeList(3, exactText), counts);
+}
 
 struct Case {
   std::string name;
-  std::function<void(const fs::path& dir)> make;  // writes the input into the case's folder (in the parent)
-  std::function<Run(const fs::path& dir)> run;    // reads or merges it (in the child)
+  std::function<void(const fs::path& dir)> make;  // writes the input into the case's folder
+  std::function<Run(const fs::path& dir)> run;    // reads or merges it, in the child
   double timeCap = 0;                             // seconds; 0 for the default cap
 };
 
@@ -262,217 +460,37 @@ std::function<Run(const fs::path&)> reads(const std::string& file) {
   return [file](const fs::path& dir) { return readBook(dir / file); };
 }
 
-// Stores whose list texts differ slightly from "name (code)": even ones are found by the code rule, odd
-// ones only by the name rule, after the code rule has searched the whole list.
-Case codeRuleMix(std::size_t stores) {
+Case codeAndNameRule(std::size_t stores) {
   return {"merge-code-name-rule-" + std::to_string(stores / 1000) + "k",
-          [stores](const fs::path& dir) {
-            const Table list = storeList(stores, [](std::size_t i) {
-              return i % 2 == 0 ? "Winkel  " + std::to_string(i) + " (" + storeCode(i) + ")"
-                                : storeName(i) + " - " + storeCode(i);
-            });
-            Table counts = countsHeader();
-            for (std::size_t i = 0; i < stores; ++i) counts.push_back(countRow(i, std::to_string(1 + i % 3)));
-            writeMerge(dir, list, counts);
-          },
-          runMerge};
+          [stores](const fs::path& dir) { codeAndNameRuleStores(dir, stores); }, runMerge};
 }
 
 std::vector<Case> cases() {
-  std::vector<Case> all;
-
-  // --- XLSX ---
-  // 2,000 sheets name one worksheet member of 16 MiB (mostly a comment of random letters, so it inflates
-  // only about 8-fold): the member is inflated and parsed once per sheet.
-  all.push_back({"xlsx-2000-sheets-one-member", [](const fs::path& dir) {
-                   Random random;
-                   std::string member = worksheetStart() + R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row>)"
-                                        "</sheetData><!--";
-                   const std::size_t body = std::size_t{16} << 20;
-                   member.reserve(member.size() + body + 32);
-                   for (std::size_t i = 0; i < body; ++i) member.push_back(random.next() & 1 ? 'a' : 'b');
-                   member += "--></worksheet>";
-                   const std::string sheets =
-                       joined(2000, [](std::size_t i) { return sheetElement("S" + std::to_string(i), 1); });
-                   writeFile(dir / "book.xlsx", xlsx(sheets, {std::move(member)}));
-                 },
-                 reads("book.xlsx")});
-  // 100,000 tiny sheets (all over one small member): sheets looked up by name one by one.
-  all.push_back({"xlsx-100k-sheets", [](const fs::path& dir) {
-                   const std::string sheets =
-                       joined(100000, [](std::size_t i) { return sheetElement("S" + std::to_string(i), 1); });
-                   writeFile(dir / "book.xlsx",
-                             xlsx(sheets, {worksheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)")}));
-                 },
-                 reads("book.xlsx")});
-  // One <sheet> with 100,000 namespace-prefixed "id" attributes, each prefix declared on the root: the
-  // relationship id's namespace is looked up attribute by attribute.
-  all.push_back({"xlsx-100k-ns-attributes", [](const fs::path& dir) {
-                   const std::string declarations = joined(100000, [](std::size_t i) {
-                     return " xmlns:p" + std::to_string(i) + "=\"urn:p" + std::to_string(i) + "\"";
-                   });
-                   const std::string sheet =
-                       "<sheet name=\"S\" sheetId=\"1\"" +
-                       joined(100000, [](std::size_t i) { return " p" + std::to_string(i) + ":id=\"rId1\""; }) +
-                       " r:id=\"rId1\"/>";
-                   writeFile(dir / "book.xlsx",
-                             xlsx(sheet, {worksheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)")}, std::nullopt,
-                                  declarations));
-                 },
-                 reads("book.xlsx")});
-  // A worksheet member holding 256 MiB of <x/>: the XML tree is many times the member's size.
-  all.push_back({"xlsx-256mib-of-x-elements", [](const fs::path& dir) {
-                   std::string member = worksheetStart() + "<sheetData/>" + repeat("<x/>", std::size_t{64} << 20) +
-                                        "</worksheet>";
-                   writeFile(dir / "book.xlsx", xlsx(sheetElement("S", 1), {std::move(member)}));
-                 },
-                 reads("book.xlsx")});
-  // 10 million tiny shared strings.
-  all.push_back({"xlsx-10m-shared-strings", [](const fs::path& dir) {
-                   writeFile(dir / "book.xlsx",
-                             xlsx(sheetElement("S", 1), {worksheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)")},
-                                  sharedStringTable(repeat("<si><t>a</t></si>", 10'000'000))));
-                 },
-                 reads("book.xlsx")});
-  // One shared string of 1 MiB used by 2,048 cells (64 rows of 32): every cell holds its own copy.
-  all.push_back({"xlsx-1mib-string-2048-cells", [](const fs::path& dir) {
-                   const std::string rows = joined(64, [](std::size_t r) {
-                     const std::string number = std::to_string(r + 1);
-                     std::string row = "<row r=\"" + number + "\">";
-                     for (char c = 'A'; c < 'A' + 26; ++c) row += std::string("<c r=\"") + c + number + "\" t=\"s\"><v>0</v></c>";
-                     for (char c = 'A'; c < 'A' + 6; ++c) row += std::string("<c r=\"A") + c + number + "\" t=\"s\"><v>0</v></c>";
-                     return row + "</row>";
-                   });
-                   writeFile(dir / "book.xlsx", xlsx(sheetElement("S", 1), {worksheet(rows)},
-                                                     sharedStringTable("<si><t>" + std::string(1 << 20, 'a') + "</t></si>")));
-                 },
-                 reads("book.xlsx")});
-  // Three sheets each at the cell cap of one table: values at AF1 and A1048576 pad to 1,048,576 x 32 cells.
-  all.push_back({"xlsx-3-sheets-at-cell-cap", [](const fs::path& dir) {
-                   const std::string rows =
-                       R"(<row r="1"><c r="AF1"><v>1</v></c></row><row r="1048576"><c r="A1048576"><v>1</v></c></row>)";
-                   writeFile(dir / "book.xlsx", xlsx(sheetElement("S1", 1) + sheetElement("S2", 2) + sheetElement("S3", 3),
-                                                     {worksheet(rows), worksheet(rows), worksheet(rows)}));
-                 },
-                 reads("book.xlsx")});
-
-  // --- ODS ---
-  all.push_back({"ods-200k-empty-tables", [](const fs::path& dir) {
-                   writeFile(dir / "book.ods", ods(joined(200000, [](std::size_t i) {
-                               return "<table:table table:name=\"T" + std::to_string(i) + "\"/>";
-                             })));
-                 },
-                 reads("book.ods")});
-  // A 4 KiB text cell repeated 16,384 columns x 64 rows.
-  all.push_back({"ods-4kib-cell-16384x64", [](const fs::path& dir) {
-                   writeFile(dir / "book.ods",
-                             ods(R"(<table:table table:name="T"><table:table-row table:number-rows-repeated="64">)"
-                                 R"(<table:table-cell table:number-columns-repeated="16384" office:value-type="string">)"
-                                 "<text:p>" + std::string(4096, 'a') +
-                                 "</text:p></table:table-cell></table:table-row></table:table>"));
-                 },
-                 reads("book.ods")});
-  // Tables nested 200 deep, each with 160 rows of 1,000 cells "x" and the next table in a cell of its last
-  // row: the outer table holds just under the cell cap; each level's rows are decoded once per enclosing table.
-  all.push_back({"ods-tables-nested-200-deep", [](const fs::path& dir) {
-                   const std::string level =
-                       R"(<table:table-row table:number-rows-repeated="160">)"
-                       R"(<table:table-cell table:number-columns-repeated="1000" office:value-type="string">)"
-                       "<text:p>x</text:p></table:table-cell></table:table-row>";
-                   std::string tables;
-                   for (int k = 0; k < 200; ++k) {
-                     tables += "<table:table table:name=\"T" + std::to_string(k) + "\">" + level;
-                     if (k + 1 < 200) tables += "<table:table-row><table:table-cell>";
-                   }
-                   for (int k = 0; k < 200; ++k) {
-                     tables += "</table:table>";
-                     if (k + 1 < 200) tables += "</table:table-cell></table:table-row>";
-                   }
-                   writeFile(dir / "book.ods", ods(tables));
-                 },
-                 reads("book.ods")});
-  // 300,000 date-and-time cells of varying values (1,000 rows of 300).
-  all.push_back({"ods-300k-date-cells", [](const fs::path& dir) {
-                   Random random;
-                   auto two = [](int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); };
-                   std::string tables = "<table:table table:name=\"Dates\">";
-                   for (int r = 0; r < 1000; ++r) {
-                     tables += "<table:table-row>";
-                     for (int c = 0; c < 300; ++c) {
-                       tables += R"(<table:table-cell office:value-type="date" office:date-value="20)" +
-                                 two(random.below(40)) + "-" + two(1 + random.below(12)) + "-" + two(1 + random.below(28)) +
-                                 "T" + two(random.below(24)) + ":" + two(random.below(60)) + ":" + two(random.below(60)) +
-                                 "\"/>";
-                     }
-                     tables += "</table:table-row>";
-                   }
-                   writeFile(dir / "book.ods", ods(tables + "</table:table>"));
-                 },
-                 reads("book.ods")});
-
-  // --- TSV ---
-  all.push_back({"tsv-1m-fields-then-300-rows", [](const fs::path& dir) {
-                   std::string text = repeat("x\t", 999'999) + "x\n";
-                   for (int r = 0; r < 300; ++r) text += "a\tb\tc\td\te\tf\tg\th\n";
-                   writeFile(dir / "list.tsv", text);
-                 },
-                 reads("list.tsv")});
-  all.push_back({"tsv-64mib-of-tabs", [](const fs::path& dir) {
-                   writeFile(dir / "list.tsv", std::string(std::size_t{64} << 20, '\t') + "\n");
-                 },
-                 reads("list.tsv")});
-  all.push_back({"tsv-fifo", [](const fs::path& dir) {
-                   if (::mkfifo((dir / "list.tsv").c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-                 },
-                 reads("list.tsv"), 5});
-  all.push_back({"tsv-link-to-dev-zero",
-                 [](const fs::path& dir) { fs::create_symlink("/dev/zero", dir / "list.tsv"); }, reads("list.tsv")});
-
-  // --- Merge ---
-  for (const std::size_t stores : {25000, 50000, 100000}) all.push_back(codeRuleMix(stores));
-  // 100,000 stores: 1.5 % found only by the code rule, 5 % unknown to the list (with a count of 0).
-  all.push_back({"merge-realistic-100k", [](const fs::path& dir) {
-                   const Table list = storeList(100000, [](std::size_t i) {
-                     return i % 200 < 3 ? "Winkel  " + std::to_string(i) + " (" + storeCode(i) + ")" : exactText(i);
-                   });
-                   Table counts = countsHeader();
-                   for (std::size_t i = 0; i < 100000; ++i) {
-                     if (i % 20 == 19) counts.push_back({"F9" + storeCode(i), "Onbekend " + std::to_string(i), "0"});
-                     else counts.push_back(countRow(i, std::to_string(1 + i % 5)));
-                   }
-                   writeMerge(dir, list, counts);
-                 },
-                 runMergeAgainstIo});
-  // The matched row's address starts with a soft hyphen and a blank: read once it keeps the blank, so each
-  // copy changes on entering the sheet again. 100,000 rows, 20,000 boxes for the first store.
-  all.push_back({"merge-soft-hyphen-100k-x-20k", [](const fs::path& dir) {
-                   Table list = storeList(100000, exactText);
-                   list[1][4] = "\u00AD Zelmo\u00ADstraat 1";
-                   Table counts = countsHeader();
-                   counts.push_back(countRow(0, "20000"));
-                   writeMerge(dir, list, counts);
-                 },
-                 runMerge});
-  all.push_back({"merge-10k-stores-x-1000-boxes", [](const fs::path& dir) {
-                   Table counts = countsHeader();
-                   for (std::size_t i = 0; i < 10000; ++i) counts.push_back(countRow(i, "1000"));
-                   writeMerge(dir, storeList(10000, exactText), counts);
-                 },
-                 runMerge});
-  all.push_back({"merge-count-row-empty-code", [](const fs::path& dir) {
-                   Table counts = countsHeader();
-                   counts.push_back(countRow(0, "1"));
-                   counts.push_back({"", storeName(1), "2"});
-                   writeMerge(dir, storeList(3, exactText), counts);
-                 },
-                 runMerge});
-  all.push_back({"merge-count-1e300", [](const fs::path& dir) {
-                   Table counts = countsHeader();
-                   counts.push_back(countRow(0, "1e300"));
-                   writeMerge(dir, storeList(3, exactText), counts);
-                 },
-                 runMerge});
-  return all;
+  return {
+      {"xlsx-2000-sheets-one-member", sheetsOverOneMember, reads("book.xlsx")},
+      {"xlsx-100k-sheets", manySheets, reads("book.xlsx")},
+      {"xlsx-100k-ns-attributes", manyNamespacedAttributes, reads("book.xlsx")},
+      {"xlsx-256mib-of-x-elements", manyEmptyElements, reads("book.xlsx")},
+      {"xlsx-10m-shared-strings", manySharedStrings, reads("book.xlsx")},
+      {"xlsx-1mib-string-2048-cells", oneLargeStringInManyCells, reads("book.xlsx")},
+      {"xlsx-3-sheets-at-cell-cap", threeSheetsAtCellCap, reads("book.xlsx")},
+      {"ods-200k-empty-tables", manyEmptyTables, reads("book.ods")},
+      {"ods-4kib-cell-16384x64", repeatedLargeCell, reads("book.ods")},
+      {"ods-tables-nested-200-deep", nestedTables, reads("book.ods")},
+      {"ods-300k-date-cells", manyDates, reads("book.ods")},
+      {"tsv-1m-fields-then-300-rows", oneVeryLongRow, reads("list.tsv")},
+      {"tsv-64mib-of-tabs", tabsOnOneLine, reads("list.tsv")},
+      {"tsv-fifo", fifo, reads("list.tsv"), 5},
+      {"tsv-link-to-dev-zero", linkToDevZero, reads("list.tsv")},
+      codeAndNameRule(25000),
+      codeAndNameRule(50000),
+      codeAndNameRule(100000),
+      {"merge-realistic-100k", realisticStores, runMergeAgainstIo},
+      {"merge-soft-hyphen-100k-x-20k", rowThatChangesWhenCopied, runMerge},
+      {"merge-10k-stores-x-1000-boxes", manyBoxesForManyStores, runMerge},
+      {"merge-count-row-empty-code", countRowWithoutCode, runMerge},
+      {"merge-count-1e300", hugeCountText, runMerge},
+  };
 }
 
 // ---------------------------------------------------------------------------------------------------------
