@@ -639,6 +639,9 @@ Row runCase(const Case& c, const Limits& limits, const fs::path& self, const fs:
   for (char& ch : row.outcome) {
     if (ch == '\n' || ch == '\t') ch = ' ';
   }
+  // Paths in messages are shown relative to the case's folder, which leaves room for the rest.
+  const std::string folder = dir.string() + "/";
+  for (std::size_t at; (at = row.outcome.find(folder)) != std::string::npos;) row.outcome.erase(at, folder.size());
   std::error_code ignored;
   fs::remove_all(dir, ignored);
   fs::remove(resultFile, ignored);
