@@ -70,20 +70,22 @@ std::string boxLabel(std::int64_t box, std::int64_t count) {
 void checkLimits(const ExpandingList& rows, const Count& count, const std::string& countText, const std::string& key,
                  const MergeLimits& limits) {
   // A count read exactly is given as read; a real is given as written, since its cut value may be held
-  // at the 64-bit range.
-  const std::string shown = "Box count " + (count.exact ? std::to_string(count.value) : countText) + " of '" + key + "'";
+  // at the 64-bit range. Built only for the message.
+  auto shown = [&] {
+    return "Box count " + (count.exact ? std::to_string(count.value) : countText) + " of '" + key + "'";
+  };
   if (count.value > limits.maxBoxCount) {
-    throw RangeError(shown + " exceeds the limit of " + std::to_string(limits.maxBoxCount) + " boxes");
+    throw RangeError(shown() + " exceeds the limit of " + std::to_string(limits.maxBoxCount) + " boxes");
   }
   if (count.value <= 1) return;
   const std::int64_t total = rows.size() + (count.value - 1);
   if (total > limits.maxOutputRows) {
-    throw RangeError(shown + " would make the list " + std::to_string(total) + " rows long, over the limit of " +
+    throw RangeError(shown() + " would make the list " + std::to_string(total) + " rows long, over the limit of " +
                      std::to_string(limits.maxOutputRows) + " rows");
   }
   const std::int64_t width = rows.width();
   if (width > 0 && total > limits.maxOutputCells / width) {
-    throw RangeError(shown + " would make the list " + std::to_string(total) + " rows of " + std::to_string(width) +
+    throw RangeError(shown() + " would make the list " + std::to_string(total) + " rows of " + std::to_string(width) +
                      " cells, over the limit of " + std::to_string(limits.maxOutputCells) + " cells");
   }
 }
