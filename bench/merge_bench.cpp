@@ -106,8 +106,8 @@ Timing measure(int stores, Mix mix) {
       count = "0";
     }
     list.push_back({std::to_string(i + 1), "Plaats " + std::to_string(i % 97), store, "",
-                    "Straat " + std::to_string(i), std::to_string(1000 + i % 8999) + " AB", "Regio " + std::to_string(i % 12),
-                    "opmerking"});
+                    "Straat " + std::to_string(i), std::to_string(1000 + i % 8999) + " AB",
+                    "Regio " + std::to_string(i % 12), "opmerking"});
     counts.push_back({"F" + code, name, count});
   }
   const qv::testing::MergeWorkspace workspace;

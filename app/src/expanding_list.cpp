@@ -296,7 +296,8 @@ void ExpandingList::insertCopies(std::int64_t at, std::int64_t copies) {
   if (Blocks* model = blocks(); model && model->insertCopies(at, copies)) return;
   Sheet& sheet = sheetForEdit();
   const auto& rows = std::as_const(sheet).data();
-  const bool even = std::all_of(rows.begin(), rows.end(), [&](const Row& row) { return row.size() == rows.front().size(); });
+  const bool even =
+      std::all_of(rows.begin(), rows.end(), [&](const Row& row) { return row.size() == rows.front().size(); });
   if (path_ == Path::literal || at < 0 || at >= static_cast<std::int64_t>(rows.size()) || !even) {
     for (std::int64_t i = 0; i < copies; ++i) sheet.doInsertRowAt(at + i, sheet.getRow(at));
     return;

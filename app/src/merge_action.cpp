@@ -103,7 +103,7 @@ void expand(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRo
     console << match << ", " << count.value << ", " << key << '\n';
     checkLimits(rows, count, countText, key, limits);
 
-    rows.insertCopies(match, count.value - 1);
+    if (count.value > 1) rows.insertCopies(match, count.value - 1);
     for (std::int64_t i = 0; i < count.value; ++i) {
       rows.setLabel(match + i, boxLabel(i + 1, count.value));
       console << rows.listForm(match + i) << '\n';

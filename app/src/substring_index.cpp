@@ -4,6 +4,7 @@
 #include <limits>
 #include <numeric>
 
+#include "app/src/app_limits.h"
 #include "pkg_core/src/exceptions/errors.h"
 
 namespace qv {
@@ -13,10 +14,13 @@ constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 // Suffix ranks per block of the range-minimum table: a query scans at most two partial blocks.
 constexpr std::size_t kBlock = 64;
 
-// The suffix array of `s` (symbols 0 .. alphabet - 1) by prefix doubling with counting sorts.
-std::vector<std::uint32_t> suffixArray(const std::vector<std::uint16_t>& s, std::size_t alphabet) {
+// The suffix array of `s` (symbols 0 .. alphabet - 1) by prefix doubling with counting sorts; `rank`
+// receives its inverse (each suffix's place in it).
+std::vector<std::uint32_t> suffixArray(const std::vector<std::uint16_t>& s, std::size_t alphabet,
+                                       std::vector<std::uint32_t>& rank) {
   const std::size_t n = s.size();
-  std::vector<std::uint32_t> sa(n), rank(n), other(n);
+  std::vector<std::uint32_t> sa(n), other(n);
+  rank.assign(n, 0);
   std::vector<std::uint32_t> counts(std::max(n, alphabet) + 1);
   for (std::size_t i = 0; i < n; ++i) rank[i] = s[i];
   std::size_t classes = alphabet;
@@ -57,6 +61,7 @@ std::vector<std::uint32_t> suffixArray(const std::vector<std::uint16_t>& s, std:
     rank.swap(other);
     classes = r + 1;
   }
+  other = {};
   return sa;
 }
 
@@ -65,21 +70,25 @@ std::vector<std::uint32_t> suffixArray(const std::vector<std::uint16_t>& s, std:
 SubstringIndex::SubstringIndex(const std::vector<std::string_view>& texts) : count_(texts.size()) {
   std::size_t total = 0;
   for (const auto text : texts) total += text.size() + 1;
-  if (total >= kNone) throw RangeError("The store texts hold " + std::to_string(total) + " bytes, over the 4 GiB that the store search indexes");
+  if (total > kMaxIndexedStoreBytes) {
+    throw RangeError("The store texts of the distribution list hold " + std::to_string(total) +
+                     " bytes, over the limit of " + std::to_string(kMaxIndexedStoreBytes) +
+                     " bytes of the store search");
+  }
   symbols_.reserve(total);
-  std::vector<std::uint32_t> textAt;
-  textAt.reserve(total);
-  for (std::size_t t = 0; t < texts.size(); ++t) {
-    for (const char c : texts[t]) symbols_.push_back(static_cast<std::uint16_t>(static_cast<unsigned char>(c) + 1));
+  for (const auto text : texts) {
+    for (const char c : text) symbols_.push_back(static_cast<std::uint16_t>(static_cast<unsigned char>(c) + 1));
     symbols_.push_back(0);
-    textAt.insert(textAt.end(), texts[t].size() + 1, static_cast<std::uint32_t>(t));
   }
-  suffixes_ = suffixArray(symbols_, 257);
-  textOf_.resize(suffixes_.size());
-  for (std::size_t j = 0; j < suffixes_.size(); ++j) {
-    // A suffix that starts at a separator holds no part.
-    textOf_[j] = symbols_[suffixes_[j]] == 0 ? kNone : textAt[suffixes_[j]];
+  std::vector<std::uint32_t> place;
+  suffixes_ = suffixArray(symbols_, 257, place);
+  // Each text's suffixes, found by their places; one that starts at a separator holds no part.
+  textOf_.assign(suffixes_.size(), kNone);
+  std::size_t pos = 0;
+  for (std::size_t t = 0; t < texts.size(); ++t, ++pos) {
+    for (std::size_t end = pos + texts[t].size(); pos < end; ++pos) textOf_[place[pos]] = static_cast<std::uint32_t>(t);
   }
+  place = {};
   const std::size_t blocks = (textOf_.size() + kBlock - 1) / kBlock;
   blockMinimum_.emplace_back(blocks, kNone);
   for (std::size_t j = 0; j < textOf_.size(); ++j) {

@@ -1,6 +1,6 @@
 // Finds the first of a list of texts that contains a given part, in time that does not grow with the list.
 //
-//   SubstringIndex index(texts);        // texts must outlive nothing: the index keeps its own copy
+//   SubstringIndex index(texts);        // the index keeps its own copy of the texts
 //   index.firstContaining("(1234)");    // the smallest i whose text contains "(1234)", or nothing
 //
 // A suffix array over the texts (joined by a separator that no part can hold) is built by prefix doubling
@@ -18,7 +18,7 @@ namespace qv {
 
 class SubstringIndex {
  public:
-  // Indexes `texts`. Throws qv::RangeError when their bytes do not fit the 32-bit positions it uses.
+  // Indexes `texts`. Throws qv::RangeError when they hold more than kMaxIndexedStoreBytes bytes.
   explicit SubstringIndex(const std::vector<std::string_view>& texts);
 
   // The index of the first text that contains `part`; every text contains the empty part.

@@ -213,10 +213,13 @@ TEST(Merge, CountsUpToTheLimitsExpandAndOnePastThemIsRefused) {
       {"rows at the limit", {100, 14, 1000}, counts({{"X1234", "Store", "3"}, {"X555", "Other", "3"}}), "", 14, 8},
       {"rows past the limit", {100, 14, 1000}, counts({{"X1234", "Store", "3"}, {"X555", "Other", "4"}}),
        "RangeError: Box count 4 of 'Other (555)' would make the list 15 rows long, over the limit of 14 rows", 12, 5},
+      {"the lowest counts do nothing", {4, 10, 40},
+       counts({{"X1234", "Store", "-1e300"}, {"X555", "Other", "-9223372036854775808"}}), "", 10, 2},
       {"counts of one add no rows", {100, 10, 1000}, counts({{"X1234", "Store", "1"}, {"X555", "Other", "1"}}), "", 10, 4},
       {"cells at the limit", {100, 100, 52}, counts({{"X1234", "Store", "4"}}), "", 13, 5},
       {"cells past the limit", {100, 100, 51}, counts({{"X1234", "Store", "4"}}),
-       "RangeError: Box count 4 of 'Store (1234)' would make the list 13 rows of 4 cells, over the limit of 51 cells", 10, 1},
+       "RangeError: Box count 4 of 'Store (1234)' would make the list 13 rows of 4 cells, over the limit of 51 cells",
+       10, 1},
   };
   for (const auto& c : cases) {
     for (const auto path : {ExpandingList::Path::blocks, ExpandingList::Path::literal}) {

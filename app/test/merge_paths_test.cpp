@@ -52,7 +52,8 @@ class RandomMerge {
     const bool empty = pick(12) == 0;
     Rows rows = {{"Nr", "Plaats", "Winkel", "Dozen", "Extra", "Meer"}};
     for (std::size_t r = pick(12); r > 0; --r) {
-      rows.push_back({std::to_string(r), oneOf({"Stad", "", " " + kSoftHyphen + "x", kSoftHyphen + kSoftHyphen + " " + kSoftHyphen + " x"}),
+      const std::string passes = kSoftHyphen + kSoftHyphen + " " + kSoftHyphen + " x";  // loses a piece per copy
+      rows.push_back({std::to_string(r), oneOf({"Stad", "", " " + kSoftHyphen + "x", passes}),
                       storeText(), oneOf({"", "", "oud", kSoftHyphen + kSoftHyphen + "y"}), oneOf({"", "e", "a\tb"}),
                       oneOf({"", "", "z"})});
     }
