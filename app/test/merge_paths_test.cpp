@@ -145,5 +145,29 @@ TEST(MergePaths, RandomMergesGiveTheSameResultOnBothPaths) {
   EXPECT_LT(failed, 5400);
 }
 
+// Lists that the block model does not take (too narrow for labels, or only empty cells) get the copies of
+// one row in one batch, with the rows that one insertion after another gives.
+TEST(MergePaths, CopiesIntoAListOutsideTheModelMatchSingleInsertions) {
+  const std::string passes = kSoftHyphen + kSoftHyphen + " " + kSoftHyphen + " x";
+  const Rows lists[] = {
+      {{"Nr", "Plaats", "Winkel"}, {"1", passes, "Alpha (1)"}, {"2", "Stad", "Beta (2)"}},
+      {{"", "", "", "", ""}, {"", "", "", "", ""}},
+  };
+  for (const Rows& list : lists) {
+    for (const std::int64_t at : {0, 1}) {
+      Sheet literal("Sheet1", list);
+      Sheet batch("Sheet1", list);
+      ExpandingList one(literal, ExpandingList::Path::literal);
+      ExpandingList all(batch, ExpandingList::Path::blocks);
+      one.insertCopies(at, 4);
+      all.insertCopies(at, 4);
+      one.apply();
+      all.apply();
+      EXPECT_EQ(std::as_const(batch).data(), std::as_const(literal).data()) << at;
+      EXPECT_EQ(std::as_const(batch).data().size(), list.size() + 4) << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv
