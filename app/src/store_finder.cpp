@@ -72,15 +72,41 @@ void StoreFinder::addText(std::string_view text, std::size_t row) {
 
 std::optional<std::size_t> StoreFinder::firstContaining(const std::string& part) {
   if (const auto it = firstWithPart_.find(part); it != firstWithPart_.end()) return it->second;
+  const std::optional<std::size_t> first = searchFor(part);
+  firstWithPart_.emplace(part, first);
+  return first;
+}
+
+std::optional<std::size_t> StoreFinder::searchFor(std::string_view part) {
+  // A part "(" + text + ")" with no parenthesis inside can only stand in a store text from a "(" to the
+  // next ")", so the bracketed texts answer it exactly.
+  const bool bracketed = part.size() >= 2 && part.front() == '(' && part.back() == ')' &&
+                         part.substr(1, part.size() - 2).find_first_of("()") == std::string_view::npos;
+  if (bracketed) {
+    if (!bracketedBuilt_) {
+      for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const std::string_view text = rows_[i][kStoreColumn];
+        // Each byte is looked at once: a scan ends at the next "(" or ")".
+        for (std::size_t open = text.find('('); open != std::string_view::npos;) {
+          const std::size_t end = text.find_first_of("()", open + 1);
+          if (end == std::string_view::npos) break;
+          if (text[end] == ')') firstWithBracketed_.emplace(text.substr(open, end + 1 - open), i);
+          open = text[end] == '(' ? end : text.find('(', end + 1);
+        }
+      }
+      bracketedBuilt_ = true;
+    }
+    const auto it = firstWithBracketed_.find(part);
+    if (it == firstWithBracketed_.end()) return std::nullopt;
+    return it->second;
+  }
   if (!substrings_) {
     std::vector<std::string_view> texts;
     texts.reserve(rows_.size());
     for (const auto& row : rows_) texts.emplace_back(row[kStoreColumn]);
     substrings_ = std::make_unique<SubstringIndex>(texts);
   }
-  const std::optional<std::size_t> first = substrings_->firstContaining(part);
-  firstWithPart_.emplace(part, first);
-  return first;
+  return substrings_->firstContaining(part);
 }
 
 }  // namespace qv

@@ -43,8 +43,9 @@ class StoreFinder {
   // when a row has no store column.
   explicit StoreFinder(const Rows& rows);
 
-  // The first row that the key matches. Rule 1 is a hash lookup; rules 2 and 3 use a substring index of
-  // the store texts, built on the first key that needs it. Answers per key part are kept.
+  // The first row that the key matches. Rule 1 is a hash lookup, and so is rule 2 for a code in
+  // parentheses without parentheses inside; other parts use a substring index of the store texts. Each
+  // index is built on the first key that needs it, and answers per key part are kept.
   std::optional<std::size_t> find(const std::string& key);
   // The same, with the rule that found the row.
   std::optional<Match> match(const std::string& key);
@@ -63,9 +64,14 @@ class StoreFinder {
 
  private:
   std::optional<std::size_t> firstContaining(const std::string& part);
+  std::optional<std::size_t> searchFor(std::string_view part);
+
 
   const Rows& rows_;
   std::unordered_map<std::string_view, std::size_t> firstWithText_;
+  // Each text of a store text from a "(" to the next ")", with no "(" between, to its first row.
+  std::unordered_map<std::string_view, std::size_t> firstWithBracketed_;
+  bool bracketedBuilt_ = false;
   std::unique_ptr<SubstringIndex> substrings_;  // built on first use
   std::unordered_map<std::string, std::optional<std::size_t>> firstWithPart_;
 };

@@ -131,11 +131,23 @@ std::uint32_t SubstringIndex::minimumText(std::size_t from, std::size_t to) cons
 
 std::optional<std::size_t> SubstringIndex::firstContaining(std::string_view part) const {
   if (part.empty()) return count_ == 0 ? std::nullopt : std::optional<std::size_t>(0);
-  const auto lower = std::partition_point(suffixes_.begin(), suffixes_.end(),
-                                          [&](std::uint32_t pos) { return compareAt(pos, part) < 0; });
-  const auto upper = std::partition_point(lower, suffixes_.end(),
-                                          [&](std::uint32_t pos) { return compareAt(pos, part) == 0; });
-  if (lower == upper) return std::nullopt;
+  // Both ends narrow together until a suffix starts with the part; then each end is found on its side.
+  auto lower = suffixes_.begin();
+  auto upper = suffixes_.end();
+  while (lower < upper) {
+    const auto middle = lower + (upper - lower) / 2;
+    const int order = compareAt(*middle, part);
+    if (order < 0) {
+      lower = middle + 1;
+    } else if (order > 0) {
+      upper = middle;
+    } else {
+      lower = std::partition_point(lower, middle, [&](std::uint32_t pos) { return compareAt(pos, part) < 0; });
+      upper = std::partition_point(middle + 1, upper, [&](std::uint32_t pos) { return compareAt(pos, part) == 0; });
+      break;
+    }
+  }
+  if (lower >= upper) return std::nullopt;
   const std::uint32_t text = minimumText(static_cast<std::size_t>(lower - suffixes_.begin()),
                                          static_cast<std::size_t>(upper - suffixes_.begin()));
   if (text == kNone) return std::nullopt;
