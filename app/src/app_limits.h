@@ -18,9 +18,9 @@ struct MergeLimits {
   std::int64_t maxOutputCells = std::int64_t{1} << 25;
 };
 
-// Bytes of store texts that the store search indexes: its positions are 32-bit, which halves the index's
-// memory. The distribution list's file is far smaller than this under the reader's own limits.
-inline constexpr std::uint64_t kMaxIndexedStoreBytes = 0xFFFF'FFFEu;
+// Bytes of store texts that the store search indexes: its positions are signed 32-bit, which halves the
+// index's memory. The distribution list's file is far smaller than this under the reader's own limits.
+inline constexpr std::uint64_t kMaxIndexedStoreBytes = 0x7FFF'FFFEu;
 
 // The limits that the merge applies.
 inline constexpr MergeLimits kMergeLimits{};

@@ -14,54 +14,89 @@ constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 // Suffix ranks per block of the range-minimum table: a query scans at most two partial blocks.
 constexpr std::size_t kBlock = 64;
 
-// The suffix array of `s` (symbols 0 .. alphabet - 1) by prefix doubling with counting sorts; `rank`
-// receives its inverse (each suffix's place in it).
-std::vector<std::uint32_t> suffixArray(const std::vector<std::uint16_t>& s, std::size_t alphabet,
-                                       std::vector<std::uint32_t>& rank) {
-  const std::size_t n = s.size();
-  std::vector<std::uint32_t> sa(n), other(n);
-  rank.assign(n, 0);
-  std::vector<std::uint32_t> counts(std::max(n, alphabet) + 1);
-  for (std::size_t i = 0; i < n; ++i) rank[i] = s[i];
-  std::size_t classes = alphabet;
-  // First pass: sort by the first symbol.
-  for (std::size_t i = 0; i < n; ++i) ++counts[rank[i] + 1];
-  for (std::size_t c = 1; c <= classes; ++c) counts[c] += counts[c - 1];
-  for (std::size_t i = 0; i < n; ++i) sa[counts[rank[i]]++] = static_cast<std::uint32_t>(i);
-  // Ranks by the first symbol.
-  {
-    std::uint32_t r = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-      if (j > 0 && s[sa[j]] != s[sa[j - 1]]) ++r;
-      other[sa[j]] = r;
-    }
-    rank.swap(other);
-    classes = n == 0 ? 0 : r + 1;
+// The suffix array of `s` (symbols 0 .. upper) by induced sorting (SA-IS), in linear time: the suffixes
+// that start a valley (LMS) are sorted first, by recursion on their names where two of them are equal,
+// and every other suffix is placed from them in two sweeps.
+template <typename Symbol>
+std::vector<std::int32_t> suffixArray(const std::vector<Symbol>& s, std::int32_t upper) {
+  const auto n = static_cast<std::int32_t>(s.size());
+  if (n == 0) return {};
+  if (n == 1) return {0};
+  if (n == 2) return s[0] < s[1] ? std::vector<std::int32_t>{0, 1} : std::vector<std::int32_t>{1, 0};
+  std::vector<std::int32_t> sa(static_cast<std::size_t>(n));
+  std::vector<bool> smaller(static_cast<std::size_t>(n));  // S-type: smaller than the suffix after it
+  for (std::int32_t i = n - 2; i >= 0; --i) {
+    smaller[i] = s[i] == s[i + 1] ? smaller[i + 1] : s[i] < s[i + 1];
   }
-  for (std::size_t k = 1; classes < n; k *= 2) {
-    // Order by the second half: suffixes without one first, then the others by their second half's rank.
-    std::size_t p = 0;
-    for (std::size_t i = n - std::min(k, n); i < n; ++i) other[p++] = static_cast<std::uint32_t>(i);
-    for (std::size_t j = 0; j < n; ++j) {
-      if (sa[j] >= k) other[p++] = static_cast<std::uint32_t>(sa[j] - k);
+  // Bucket starts per symbol: of its L-type part, and of its S-type part.
+  std::vector<std::int32_t> startL(static_cast<std::size_t>(upper) + 1), startS(static_cast<std::size_t>(upper) + 1);
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (!smaller[i]) {
+      ++startS[s[i]];
+    } else {
+      ++startL[s[i] + 1];
     }
-    // Stable counting sort by the first half.
-    std::fill(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(classes + 1), 0);
-    for (std::size_t i = 0; i < n; ++i) ++counts[rank[i] + 1];
-    for (std::size_t c = 1; c <= classes; ++c) counts[c] += counts[c - 1];
-    for (std::size_t j = 0; j < n; ++j) sa[counts[rank[other[j]]]++] = other[j];
-    // New ranks from both halves.
-    auto second = [&](std::uint32_t i) -> std::int64_t { return i + k < n ? rank[i + k] : -1; };
-    std::uint32_t r = 0;
-    other[sa[0]] = 0;
-    for (std::size_t j = 1; j < n; ++j) {
-      if (rank[sa[j]] != rank[sa[j - 1]] || second(sa[j]) != second(sa[j - 1])) ++r;
-      other[sa[j]] = r;
-    }
-    rank.swap(other);
-    classes = r + 1;
   }
-  other = {};
+  for (std::int32_t c = 0; c <= upper; ++c) {
+    startS[c] += startL[c];
+    if (c < upper) startL[c + 1] += startS[c];
+  }
+  std::vector<std::int32_t> next(static_cast<std::size_t>(upper) + 1);
+  auto induce = [&](const std::vector<std::int32_t>& lms) {
+    std::fill(sa.begin(), sa.end(), -1);
+    next = startS;
+    for (const std::int32_t d : lms) sa[next[s[d]]++] = d;
+    next = startL;
+    sa[next[s[n - 1]]++] = n - 1;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int32_t v = sa[i];
+      if (v >= 1 && !smaller[v - 1]) sa[next[s[v - 1]]++] = v - 1;
+    }
+    next = startL;
+    for (std::int32_t i = n - 1; i >= 0; --i) {
+      const std::int32_t v = sa[i];
+      if (v >= 1 && smaller[v - 1]) sa[--next[s[v - 1] + 1]] = v - 1;
+    }
+  };
+  std::vector<std::int32_t> lmsIndex(static_cast<std::size_t>(n) + 1, -1);
+  std::vector<std::int32_t> lms;
+  for (std::int32_t i = 1; i < n; ++i) {
+    if (!smaller[i - 1] && smaller[i]) {
+      lmsIndex[i] = static_cast<std::int32_t>(lms.size());
+      lms.push_back(i);
+    }
+  }
+  induce(lms);
+  const auto m = static_cast<std::int32_t>(lms.size());
+  if (m == 0) return sa;
+  std::vector<std::int32_t> sorted;
+  sorted.reserve(lms.size());
+  for (const std::int32_t v : sa) {
+    if (lmsIndex[v] != -1) sorted.push_back(v);
+  }
+  // Name the LMS substrings in their induced order; equal substrings share a name.
+  std::vector<std::int32_t> names(static_cast<std::size_t>(m));
+  std::int32_t name = 0;
+  names[lmsIndex[sorted[0]]] = 0;
+  for (std::int32_t i = 1; i < m; ++i) {
+    std::int32_t l = sorted[i - 1];
+    std::int32_t r = sorted[i];
+    const std::int32_t endL = lmsIndex[l] + 1 < m ? lms[lmsIndex[l] + 1] : n;
+    const std::int32_t endR = lmsIndex[r] + 1 < m ? lms[lmsIndex[r] + 1] : n;
+    bool same = endL - l == endR - r;
+    if (same) {
+      while (l < endL && s[l] == s[r]) {
+        ++l;
+        ++r;
+      }
+      same = l != n && s[l] == s[r];
+    }
+    if (!same) ++name;
+    names[lmsIndex[sorted[i]]] = name;
+  }
+  const std::vector<std::int32_t> order = suffixArray(names, name);
+  for (std::int32_t i = 0; i < m; ++i) sorted[i] = lms[order[i]];
+  induce(sorted);
   return sa;
 }
 
@@ -80,8 +115,10 @@ SubstringIndex::SubstringIndex(const std::vector<std::string_view>& texts) : cou
     for (const char c : text) symbols_.push_back(static_cast<std::uint16_t>(static_cast<unsigned char>(c) + 1));
     symbols_.push_back(0);
   }
-  std::vector<std::uint32_t> place;
-  suffixes_ = suffixArray(symbols_, 257, place);
+  const std::vector<std::int32_t> order = suffixArray(symbols_, 256);
+  suffixes_.assign(order.begin(), order.end());
+  std::vector<std::uint32_t> place(suffixes_.size());
+  for (std::size_t j = 0; j < suffixes_.size(); ++j) place[suffixes_[j]] = static_cast<std::uint32_t>(j);
   // Each text's suffixes, found by their places; one that starts at a separator holds no part.
   textOf_.assign(suffixes_.size(), kNone);
   std::size_t pos = 0;

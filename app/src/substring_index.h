@@ -3,8 +3,8 @@
 //   SubstringIndex index(texts);        // the index keeps its own copy of the texts
 //   index.firstContaining("(1234)");    // the smallest i whose text contains "(1234)", or nothing
 //
-// A suffix array over the texts (joined by a separator that no part can hold) is built by prefix doubling
-// in O(n log n); a query finds the range of suffixes that start with the part by binary search and the
+// A suffix array over the texts (joined by a separator that no part can hold) is built by induced sorting
+// in O(n); a query finds the range of suffixes that start with the part by binary search and the
 // smallest text number in that range by a range-minimum table, in O(|part| log n).
 #pragma once
 
