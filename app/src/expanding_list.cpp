@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/src/row_tree.h"
 #include "app/src/store_finder.h"
 #include "pkg_spreadsheet/src/sheet.h"
 
@@ -60,6 +61,9 @@ void listFormOf(std::string& out, const Row& cells, const std::string* label = n
 // row as read, version k + 1 is version k converted; the versions settle after a few passes (each pass
 // that changes a cell drops a soft hyphen or white space from its start), and most rows never change. A
 // block keeps each version it holds once; each row of the block names its version and keeps its label.
+// The rows of a block that stays the same when copied are a plain list (the merge only appends to it);
+// those of any other block are a RowTree, since a key may match one of its later versions and so insert
+// and search in the middle of the block.
 class ExpandingList::Blocks {
  public:
   // The model of `rows`, or null when an edit of them could change more than the rows it touches: a list
@@ -91,19 +95,28 @@ class ExpandingList::Blocks {
   bool insertCopies(std::int64_t at, std::int64_t copies) {
     if (at < 0 || at >= total_) return false;
     const auto [block, offset] = locate(at);
-    std::vector<Entry>& entries = touch(block);
-    const std::size_t index = entries.size() - 1 - offset;
-    // The first copy is the row converted once; every later one copies the first.
-    const Entry first{entries[index].label, next(block, entries[index].version)};
-    const Entry later{first.label, copies > 1 ? next(block, first.version) : first.version};
-    entries.reserve(entries.size() + static_cast<std::size_t>(copies));
-    const auto at_ = entries.begin() + static_cast<std::ptrdiff_t>(index + 1);
-    const auto laterEnd = entries.insert(at_, static_cast<std::size_t>(copies - 1), later) + (copies - 1);
-    entries.insert(laterEnd, first);
+    if (!isStable(block)) {
+      RowTree& tree = treeOf(block);
+      const Entry source = tree.at(offset);
+      // The first copy is the row converted once; every later one copies the first.
+      const Entry first{source.label, next(block, source.version)};
+      const Entry later{first.label, copies > 1 ? next(block, first.version) : first.version};
+      tree.insert(offset, first, later, static_cast<std::size_t>(copies));
+    } else {
+      insertStable(block, offset, copies);
+    }
     add(block, copies);
     if (cursorBlock_ > block) cursorStart_ = -1;  // later blocks have moved down
     total_ += copies;
     return true;
+  }
+
+  // Copies of a row that stays the same when copied: all of version 0, each with the label it copies.
+  void insertStable(std::size_t block, std::size_t offset, std::int64_t copies) {
+    std::vector<Entry>& entries = touch(block);
+    const std::size_t index = entries.size() - 1 - offset;
+    const Entry copy{entries[index].label, 0};
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index + 1), static_cast<std::size_t>(copies), copy);
   }
 
   // False, with nothing changed, for a row out of range or a label that could change the sheet's shape
@@ -113,8 +126,12 @@ class ExpandingList::Blocks {
     std::string stored = detail::convertSpecialCharactersOnCell(label);
     if (stored.empty() || !staysWhenCopied(stored)) return false;
     const auto [block, offset] = locate(row);
-    std::vector<Entry>& entries = touch(block);
-    entries[entries.size() - 1 - offset].label = std::move(stored);
+    if (!isStable(block)) {
+      treeOf(block).at(offset).label = std::move(stored);
+    } else {
+      std::vector<Entry>& entries = touch(block);
+      entries[entries.size() - 1 - offset].label = std::move(stored);
+    }
     return true;
   }
 
@@ -132,6 +149,22 @@ class ExpandingList::Blocks {
     std::vector<Sheet::RowInsertion> copies;
     copies.reserve(static_cast<std::size_t>(total_) - rows_.size());
     for (std::size_t b = 0; b < entries_.size(); ++b) {
+      if (RowTree* tree = treeAt(b)) {
+        std::size_t offset = 0;
+        const std::size_t last = tree->size() - 1;
+        tree->forEach([&](Entry& entry) {
+          if (offset++ == last) {
+            if (!entry.label.empty() && entry.label != rows_[b][kLabel]) {
+              sheet.setCell(static_cast<std::int64_t>(b), kLabelColumn, entry.label);
+            }
+            return;
+          }
+          std::vector<std::string> cells = version(b, entry.version == 0 ? 0 : entry.version - 1);
+          if (!entry.label.empty()) cells[kLabel] = std::move(entry.label);
+          copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
+        });
+        continue;
+      }
       auto& entries = entries_[b];
       if (entries.empty()) continue;
       const std::string& headLabel = entries.front().label;
@@ -139,9 +172,8 @@ class ExpandingList::Blocks {
         sheet.setCell(static_cast<std::int64_t>(b), kLabelColumn, headLabel);
       }
       for (std::size_t i = entries.size(); i-- > 1;) {
-        const Entry& entry = entries[i];
-        std::vector<std::string> cells = version(b, entry.version == 0 ? 0 : entry.version - 1);
-        if (!entry.label.empty()) cells[kLabel] = std::move(entries[i].label);
+        std::vector<std::string> cells = rows_[b];
+        if (!entries[i].label.empty()) cells[kLabel] = std::move(entries[i].label);
         copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
       }
     }
@@ -149,17 +181,13 @@ class ExpandingList::Blocks {
   }
 
  private:
-  // A row of a block: the version of the block's row it holds, and its label ("": the label cell of that
-  // version, as copied).
-  struct Entry {
-    std::string label;
-    std::uint32_t version = 0;
-  };
+  using Entry = BlockRow;
 
   // The versions after the first of a block whose row changes when copied.
   struct Versions {
     std::deque<Row> rows;  // rows[k - 1] is version k; a deque, so that the finder may point into them
     std::uint32_t settled = std::numeric_limits<std::uint32_t>::max();  // the version equal to its copy
+    std::unique_ptr<RowTree> tree;  // the block's rows, once touched
   };
 
   explicit Blocks(const Rows& rows)
@@ -204,17 +232,30 @@ class ExpandingList::Blocks {
 
   bool holdsVersions(std::size_t block) const { return versions_[block] && !versions_[block]->rows.empty(); }
 
+  // The rows of a block whose row changes when copied, made on first use; null for any other block.
+  RowTree* treeAt(std::size_t block) const { return versions_[block] ? versions_[block]->tree.get() : nullptr; }
+  RowTree& treeOf(std::size_t block) {
+    auto& versions = versions_[block];
+    if (!versions) versions = std::make_unique<Versions>();
+    if (!versions->tree) versions->tree = std::make_unique<RowTree>(Entry{});
+    return *versions->tree;
+  }
+
   // The place in a block of its first row whose version satisfies the rule, each version tried once.
   std::int64_t firstSatisfying(std::size_t block, StoreFinder::Rule rule, const std::string& part) const {
-    const auto& entries = entries_[block];
-    if (entries.empty()) return 0;
-    std::vector<signed char> satisfies(versions_[block]->rows.size() + 1, -1);
-    for (std::size_t offset = 0; offset + 1 < entries.size(); ++offset) {
-      const std::uint32_t k = entries[entries.size() - 1 - offset].version;
-      if (satisfies[k] < 0) satisfies[k] = StoreFinder::satisfies(rule, version(block, k)[kStore], part) ? 1 : 0;
-      if (satisfies[k] == 1) return static_cast<std::int64_t>(offset);
+    RowTree* tree = treeAt(block);
+    if (!tree) return 0;
+    const std::size_t count = versions_[block]->rows.size() + 1;
+    std::vector<bool> satisfies(count);
+    std::uint64_t mask = 0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      satisfies[k] = StoreFinder::satisfies(rule, version(block, k)[kStore], part);
+      if (satisfies[k]) mask |= RowTree::bit(k);
     }
-    return static_cast<std::int64_t>(entries.size() - 1);  // the block's own row, which the finder found
+    std::size_t offset = tree->firstOf(mask);
+    // Versions from 63 on share a bit: walk on past those that do not satisfy the rule.
+    while (offset < tree->size() && !satisfies[tree->at(offset).version]) ++offset;
+    return static_cast<std::int64_t>(offset);
   }
 
   // The rows of a block from its last to its first; an untouched block is its row as read.
@@ -226,6 +267,7 @@ class ExpandingList::Blocks {
 
   // The entry of a row of a block; null for the row of an untouched block.
   const Entry* entryAt(std::size_t block, std::size_t offset) const {
+    if (RowTree* tree = treeAt(block)) return &tree->at(offset);
     const auto& entries = entries_[block];
     return entries.empty() ? nullptr : &entries[entries.size() - 1 - offset];
   }
@@ -238,6 +280,7 @@ class ExpandingList::Blocks {
   }
 
   std::int64_t blockSize(std::size_t block) const {
+    if (const RowTree* tree = treeAt(block)) return static_cast<std::int64_t>(tree->size());
     return std::max<std::int64_t>(static_cast<std::int64_t>(entries_[block].size()), 1);
   }
 
