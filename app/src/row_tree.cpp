@@ -87,7 +87,7 @@ BlockRow& RowTree::at(std::size_t offset) {
 }
 
 void RowTree::insert(std::size_t offset, const BlockRow& first, const BlockRow& later, std::size_t count) {
-  nodes_.reserve(nodes_.size() + count);
+  if (nodes_.capacity() < nodes_.size() + count) nodes_.reserve(2 * (nodes_.size() + count));  // geometric
   // The new rows as one treap, built in order on a stack of its right spine.
   std::vector<std::uint32_t> spine;
   for (std::size_t i = 0; i < count; ++i) {
