@@ -126,8 +126,8 @@ class ExpandingList::Blocks {
     std::string stored = detail::convertSpecialCharactersOnCell(label);
     if (stored.empty() || !staysWhenCopied(stored)) return false;
     const auto [block, offset] = locate(row);
-    if (!isStable(block)) {
-      treeOf(block).at(offset).label = std::move(stored);
+    if (RowTree* tree = treeAt(block)) {
+      tree->at(offset).label = std::move(stored);
     } else {
       std::vector<Entry>& entries = touch(block);
       entries[entries.size() - 1 - offset].label = std::move(stored);
@@ -237,7 +237,12 @@ class ExpandingList::Blocks {
   RowTree& treeOf(std::size_t block) {
     auto& versions = versions_[block];
     if (!versions) versions = std::make_unique<Versions>();
-    if (!versions->tree) versions->tree = std::make_unique<RowTree>(Entry{});
+    if (!versions->tree) {
+      // Until its first copy, such a block is only its own row, which a label may have touched.
+      auto& entries = entries_[block];
+      versions->tree = std::make_unique<RowTree>(entries.empty() ? Entry{} : std::move(entries.front()));
+      entries = {};
+    }
     return *versions->tree;
   }
 
