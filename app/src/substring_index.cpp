@@ -10,7 +10,7 @@
 namespace qv {
 namespace {
 
-constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
 // Suffix ranks per block of the range-minimum table: a query scans at most two partial blocks.
 constexpr std::size_t kBlock = 64;
 
@@ -111,37 +111,31 @@ SubstringIndex::SubstringIndex(const std::vector<std::string_view>& texts) : cou
                      " bytes of the store search");
   }
   symbols_.reserve(total);
+  starts_.reserve(texts.size());
   for (const auto text : texts) {
+    starts_.push_back(static_cast<std::int32_t>(symbols_.size()));
     for (const char c : text) symbols_.push_back(static_cast<std::uint16_t>(static_cast<unsigned char>(c) + 1));
     symbols_.push_back(0);
   }
-  const std::vector<std::int32_t> order = suffixArray(symbols_, 256);
-  suffixes_.assign(order.begin(), order.end());
-  std::vector<std::uint32_t> place(suffixes_.size());
-  for (std::size_t j = 0; j < suffixes_.size(); ++j) place[suffixes_[j]] = static_cast<std::uint32_t>(j);
-  // Each text's suffixes, found by their places; one that starts at a separator holds no part.
-  textOf_.assign(suffixes_.size(), kNone);
-  std::size_t pos = 0;
-  for (std::size_t t = 0; t < texts.size(); ++t, ++pos) {
-    for (std::size_t end = pos + texts[t].size(); pos < end; ++pos) textOf_[place[pos]] = static_cast<std::uint32_t>(t);
-  }
-  place = {};
-  const std::size_t blocks = (textOf_.size() + kBlock - 1) / kBlock;
+  suffixes_ = suffixArray(symbols_, 256);
+  // The texts follow each other in order, so the first text holding a part holds its leftmost occurrence:
+  // the table keeps the smallest position per run of suffixes.
+  const std::size_t blocks = (suffixes_.size() + kBlock - 1) / kBlock;
   blockMinimum_.emplace_back(blocks, kNone);
-  for (std::size_t j = 0; j < textOf_.size(); ++j) {
-    blockMinimum_[0][j / kBlock] = std::min(blockMinimum_[0][j / kBlock], textOf_[j]);
+  for (std::size_t j = 0; j < suffixes_.size(); ++j) {
+    blockMinimum_[0][j / kBlock] = std::min(blockMinimum_[0][j / kBlock], suffixes_[j]);
   }
   for (std::size_t width = 2; width <= blocks; width *= 2) {
     const auto& below = blockMinimum_.back();
-    std::vector<std::uint32_t> level(blocks - width + 1);
+    std::vector<std::int32_t> level(blocks - width + 1);
     for (std::size_t b = 0; b < level.size(); ++b) level[b] = std::min(below[b], below[b + width / 2]);
     blockMinimum_.push_back(std::move(level));
   }
 }
 
-int SubstringIndex::compareAt(std::uint32_t pos, std::string_view part) const {
+int SubstringIndex::compareAt(std::int32_t pos, std::string_view part) const {
   for (std::size_t i = 0; i < part.size(); ++i) {
-    const std::size_t at = pos + i;
+    const std::size_t at = static_cast<std::size_t>(pos) + i;
     if (at >= symbols_.size()) return -1;
     const auto want = static_cast<std::uint16_t>(static_cast<unsigned char>(part[i]) + 1);
     if (symbols_[at] != want) return symbols_[at] < want ? -1 : 1;
@@ -149,16 +143,16 @@ int SubstringIndex::compareAt(std::uint32_t pos, std::string_view part) const {
   return 0;
 }
 
-std::uint32_t SubstringIndex::minimumText(std::size_t from, std::size_t to) const {
-  std::uint32_t best = kNone;
+std::int32_t SubstringIndex::leftmost(std::size_t from, std::size_t to) const {
+  std::int32_t best = kNone;
   const std::size_t firstFull = (from + kBlock - 1) / kBlock;
   const std::size_t endFull = to / kBlock;
   if (firstFull >= endFull) {
-    for (std::size_t j = from; j < to; ++j) best = std::min(best, textOf_[j]);
+    for (std::size_t j = from; j < to; ++j) best = std::min(best, suffixes_[j]);
     return best;
   }
-  for (std::size_t j = from; j < firstFull * kBlock; ++j) best = std::min(best, textOf_[j]);
-  for (std::size_t j = endFull * kBlock; j < to; ++j) best = std::min(best, textOf_[j]);
+  for (std::size_t j = from; j < firstFull * kBlock; ++j) best = std::min(best, suffixes_[j]);
+  for (std::size_t j = endFull * kBlock; j < to; ++j) best = std::min(best, suffixes_[j]);
   const std::size_t span = endFull - firstFull;
   std::size_t level = 0;
   while ((std::size_t{2} << level) <= span) ++level;
@@ -179,16 +173,15 @@ std::optional<std::size_t> SubstringIndex::firstContaining(std::string_view part
     } else if (order > 0) {
       upper = middle;
     } else {
-      lower = std::partition_point(lower, middle, [&](std::uint32_t pos) { return compareAt(pos, part) < 0; });
-      upper = std::partition_point(middle + 1, upper, [&](std::uint32_t pos) { return compareAt(pos, part) == 0; });
+      lower = std::partition_point(lower, middle, [&](std::int32_t pos) { return compareAt(pos, part) < 0; });
+      upper = std::partition_point(middle + 1, upper, [&](std::int32_t pos) { return compareAt(pos, part) == 0; });
       break;
     }
   }
   if (lower >= upper) return std::nullopt;
-  const std::uint32_t text = minimumText(static_cast<std::size_t>(lower - suffixes_.begin()),
-                                         static_cast<std::size_t>(upper - suffixes_.begin()));
-  if (text == kNone) return std::nullopt;
-  return text;
+  const std::int32_t pos = leftmost(static_cast<std::size_t>(lower - suffixes_.begin()),
+                                    static_cast<std::size_t>(upper - suffixes_.begin()));
+  return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
 }
 
 }  // namespace qv

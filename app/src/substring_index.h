@@ -5,7 +5,7 @@
 //
 // A suffix array over the texts (joined by a separator that no part can hold) is built by induced sorting
 // in O(n); a query finds the range of suffixes that start with the part by binary search and the
-// smallest text number in that range by a range-minimum table, in O(|part| log n).
+// leftmost of them by a range-minimum table, in O(|part| log n); the text that holds it comes first.
 #pragma once
 
 #include <cstddef>
@@ -26,14 +26,14 @@ class SubstringIndex {
 
  private:
   // Compares the suffix at `pos` with `part` over the part's length: <0, 0 (the suffix starts with it), >0.
-  int compareAt(std::uint32_t pos, std::string_view part) const;
-  std::uint32_t minimumText(std::size_t from, std::size_t to) const;  // over suffix ranks [from, to)
+  int compareAt(std::int32_t pos, std::string_view part) const;
+  std::int32_t leftmost(std::size_t from, std::size_t to) const;  // smallest suffix in ranks [from, to)
 
   std::size_t count_;
-  std::vector<std::uint16_t> symbols_;      // byte + 1 per text byte, 0 after each text
-  std::vector<std::uint32_t> suffixes_;     // suffix start positions in suffix order
-  std::vector<std::uint32_t> textOf_;       // text number of each suffix in suffix order (none: the maximum)
-  std::vector<std::vector<std::uint32_t>> blockMinimum_;  // [level][block]: minimum over 2^level blocks
+  std::vector<std::uint16_t> symbols_;     // byte + 1 per text byte, 0 after each text
+  std::vector<std::int32_t> starts_;       // where each text starts in symbols_
+  std::vector<std::int32_t> suffixes_;     // suffix start positions in suffix order
+  std::vector<std::vector<std::int32_t>> blockMinimum_;  // [level][block]: minimum over 2^level blocks
 };
 
 }  // namespace qv
