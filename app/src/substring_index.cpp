@@ -24,7 +24,8 @@ std::vector<std::int32_t> suffixArray(const std::vector<Symbol>& s, std::int32_t
   if (n == 1) return {0};
   if (n == 2) return s[0] < s[1] ? std::vector<std::int32_t>{0, 1} : std::vector<std::int32_t>{1, 0};
   std::vector<std::int32_t> sa(static_cast<std::size_t>(n));
-  std::vector<bool> smaller(static_cast<std::size_t>(n));  // S-type: smaller than the suffix after it
+  // S-type: smaller than the suffix after it. Bytes rather than bits: the sweeps read it at random.
+  std::vector<std::uint8_t> smaller(static_cast<std::size_t>(n));
   for (std::int32_t i = n - 2; i >= 0; --i) {
     smaller[i] = s[i] == s[i + 1] ? smaller[i + 1] : s[i] < s[i + 1];
   }
@@ -110,20 +111,23 @@ SubstringIndex::SubstringIndex(const std::vector<std::string_view>& texts) : cou
                      " bytes, over the limit of " + std::to_string(kMaxIndexedStoreBytes) +
                      " bytes of the store search");
   }
-  symbols_.reserve(total);
+  symbols_.resize(total);
   starts_.reserve(texts.size());
+  std::size_t at = 0;
   for (const auto text : texts) {
-    starts_.push_back(static_cast<std::int32_t>(symbols_.size()));
-    for (const char c : text) symbols_.push_back(static_cast<std::uint16_t>(static_cast<unsigned char>(c) + 1));
-    symbols_.push_back(0);
+    starts_.push_back(static_cast<std::int32_t>(at));
+    for (const char c : text) symbols_[at++] = static_cast<std::uint16_t>(static_cast<unsigned char>(c) + 1);
+    symbols_[at++] = 0;
   }
   suffixes_ = suffixArray(symbols_, 256);
   // The texts follow each other in order, so the first text holding a part holds its leftmost occurrence:
   // the table keeps the smallest position per run of suffixes.
   const std::size_t blocks = (suffixes_.size() + kBlock - 1) / kBlock;
   blockMinimum_.emplace_back(blocks, kNone);
-  for (std::size_t j = 0; j < suffixes_.size(); ++j) {
-    blockMinimum_[0][j / kBlock] = std::min(blockMinimum_[0][j / kBlock], suffixes_[j]);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const auto from = suffixes_.begin() + static_cast<std::ptrdiff_t>(b * kBlock);
+    const auto to = suffixes_.begin() + static_cast<std::ptrdiff_t>(std::min(suffixes_.size(), (b + 1) * kBlock));
+    blockMinimum_[0][b] = *std::min_element(from, to);
   }
   for (std::size_t width = 2; width <= blocks; width *= 2) {
     const auto& below = blockMinimum_.back();
