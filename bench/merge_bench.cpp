@@ -1,11 +1,13 @@
 // Times whole merges against the reads and the write they contain, and replays a merge on given inputs.
 //
-//   merge_bench                 generated lists of 5,000 and 10,000 stores (counts 1 to 5); each figure is
-//                               the median of five runs
+//   merge_bench                 generated lists (counts 1 to 5): exact matches for 5,000 and 10,000 stores,
+//                               keys that fall to the code or name rule for 50,000 and 100,000 stores, and
+//                               a realistic mix of 100,000 stores; each figure is the median of five runs
 //   merge_bench <working-dir>   one merge in that folder: console lines on stdout, timing on stderr,
 //                               exit status 1 and the error's text form on stderr when the merge fails
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -81,16 +83,32 @@ double median(int runs, F&& f) {
   return times[times.size() / 2];
 }
 
-Timing measure(int stores) {
+// How the list's store texts relate to the box-count keys.
+enum class Mix {
+  exact,     // every list text is "name (code)": rule 1 finds each store
+  codeRule,  // every list text differs slightly ("name(code)"), so every key falls to the code or name rule
+  realistic  // 93.5 % exact, 1.5 % found only by the code or name rule, 5 % of the stores unknown (count 0)
+};
+
+Timing measure(int stores, Mix mix) {
   qv::testing::Table list = {{"Nr", "Plaats", "Winkel", "Dozen", "Adres", "Postcode", "Regio", "Opmerking"}};
   qv::testing::Table counts = {{"Code", "Naam", "Dozen"}};
   for (int i = 0; i < stores; ++i) {
     const std::string code = std::to_string(10000 + i);
     const std::string name = "Winkel " + std::to_string(i);
-    list.push_back({std::to_string(i + 1), "Plaats " + std::to_string(i % 97), name + " (" + code + ")", "",
-                    "Straat " + std::to_string(i), std::to_string(1000 + i % 8999) + " AB", "Regio " + std::to_string(i % 12),
-                    "opmerking"});
-    counts.push_back({"F" + code, name, std::to_string(1 + i % 5)});
+    std::string store = name + " (" + code + ")";
+    std::string count = std::to_string(1 + i % 5);
+    const int slot = i % 200;
+    if (mix == Mix::codeRule || (mix == Mix::realistic && slot < 3)) {
+      store = i % 2 == 0 ? name + "(" + code + ")" : name + " - " + std::to_string(i % 7);
+    } else if (mix == Mix::realistic && slot >= 190) {
+      store = "Vestiging " + std::to_string(i);  // the box counts name a store the list does not hold
+      count = "0";
+    }
+    list.push_back({std::to_string(i + 1), "Plaats " + std::to_string(i % 97), store, "",
+                    "Straat " + std::to_string(i), std::to_string(1000 + i % 8999) + " AB",
+                    "Regio " + std::to_string(i % 12), "opmerking"});
+    counts.push_back({"F" + code, name, count});
   }
   const qv::testing::MergeWorkspace workspace;
   workspace.writeDistribution(list);
@@ -120,6 +138,11 @@ Timing measure(int stores) {
   return {merge, io, expanded.getFirstSheet().data().size()};
 }
 
+void printRow(const char* mix, int stores, const Timing& t) {
+  std::printf("%-9s  %6d  %11zu  %8.1f  %6.1f  %8.2f\n", mix, stores, t.outputRows, t.merge * 1000, t.io * 1000,
+              t.merge / t.io);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,13 +151,22 @@ int main(int argc, char** argv) {
     std::cerr << "usage: merge_bench [working-folder]\n";
     return 2;
   }
-  const Timing small = measure(5000);
-  const Timing large = measure(10000);
-  std::printf("stores  output rows  merge ms  io ms  merge/io\n");
-  for (const auto& [stores, t] : {std::pair{5000, small}, std::pair{10000, large}}) {
-    std::printf("%6d  %11zu  %8.1f  %5.1f  %8.2f\n", stores, t.outputRows, t.merge * 1000, t.io * 1000,
-                t.merge / t.io);
-  }
-  std::printf("doubling the stores: %.2f x the time (target <= 2.5)\n", large.merge / small.merge);
+  // QV_MERGE_BENCH_MAX caps the store counts of the two larger cases (for timing the old quadratic search).
+  const char* maxText = std::getenv("QV_MERGE_BENCH_MAX");
+  const int most = maxText ? std::atoi(maxText) : 100000;
+  std::printf("mix        stores  output rows  merge ms   io ms  merge/io\n");
+  const Timing small = measure(5000, Mix::exact);
+  const Timing large = measure(10000, Mix::exact);
+  printRow("exact", 5000, small);
+  printRow("exact", 10000, large);
+  const Timing codeHalf = measure(most / 2, Mix::codeRule);
+  const Timing codeFull = measure(most, Mix::codeRule);
+  printRow("code", most / 2, codeHalf);
+  printRow("code", most, codeFull);
+  const Timing realistic = measure(most, Mix::realistic);
+  printRow("realistic", most, realistic);
+  std::printf("exact, doubling the stores: %.2f x the time (target <= 2.5)\n", large.merge / small.merge);
+  std::printf("code rule, doubling the stores: %.2f x the time (target <= 2.3)\n", codeFull.merge / codeHalf.merge);
+  std::printf("realistic mix: %.2f x its I/O (target <= 3)\n", realistic.merge / realistic.io);
   return 0;
 }

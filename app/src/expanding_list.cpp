@@ -1,18 +1,27 @@
 #include "app/src/expanding_list.h"
 
 #include <algorithm>
+#include <deque>
+#include <limits>
 #include <optional>
 #include <utility>
 
+#include "app/src/row_tree.h"
 #include "app/src/store_finder.h"
 #include "pkg_spreadsheet/src/sheet.h"
 
 namespace qv {
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
+using Row = std::vector<std::string>;
+using Rows = std::vector<Row>;
 
 constexpr auto kLabel = static_cast<std::size_t>(ExpandingList::kLabelColumn);
+constexpr auto kStore = StoreFinder::kStoreColumn;
+
+std::string converted(const std::string& cell) {
+  return detail::mayNeedConversion(cell) ? detail::convertSpecialCharactersOnCell(cell) : cell;
+}
 
 // True when the cell is the same after entering the sheet once more. A cell that has lost a soft hyphen
 // on the way in can lose white space or another soft hyphen on the next pass.
@@ -20,10 +29,18 @@ bool staysWhenCopied(const std::string& cell) {
   return !detail::mayNeedConversion(cell) || detail::convertSpecialCharactersOnCell(cell) == cell;
 }
 
+// The row as it stands after entering the sheet once more.
+Row converted(const Row& row) {
+  Row out;
+  out.reserve(row.size());
+  for (const auto& cell : row) out.push_back(converted(cell));
+  return out;
+}
+
 bool isEmpty(const std::string& cell) { return cell.empty(); }
 
 // Writes into `out` "[", the cells joined by ", ", "]", with `label` in place of the label cell when given.
-void listFormOf(std::string& out, const std::vector<std::string>& cells, const std::string* label = nullptr) {
+void listFormOf(std::string& out, const Row& cells, const std::string* label = nullptr) {
   auto cell = [&](std::size_t c) -> const std::string& { return label && c == kLabel ? *label : cells[c]; };
   out.clear();
   out += '[';
@@ -37,8 +54,16 @@ void listFormOf(std::string& out, const std::vector<std::string>& cells, const s
 }  // namespace
 
 // Block b is the run of rows that ends with row b of the sheet as it stands: copies of that row inserted
-// before it, all with its cells but each with its own label. The block sizes live in a Fenwick tree, so a
-// row's block and a block's first row cost O(log n).
+// before it, each with its own label. The block sizes live in a Fenwick tree, so a row's block and a
+// block's first row cost O(log n).
+//
+// A copy holds its row converted once more than the row it was copied from. Version 0 of a block is its
+// row as read, version k + 1 is version k converted; the versions settle after a few passes (each pass
+// that changes a cell drops a soft hyphen or white space from its start), and most rows never change. A
+// block keeps each version it holds once; each row of the block names its version and keeps its label.
+// The rows of a block that stays the same when copied are a plain list (the merge only appends to it);
+// those of any other block are a RowTree, since a key may match one of its later versions and so insert
+// and search in the middle of the block.
 class ExpandingList::Blocks {
  public:
   // The model of `rows`, or null when an edit of them could change more than the rows it touches: a list
@@ -59,23 +84,39 @@ class ExpandingList::Blocks {
   std::int64_t rows() const { return total_; }
 
   std::int64_t find(const std::string& key) {
-    const auto block = finder_.find(key);
-    return block ? start(*block) : -1;
+    const auto match = finder_.match(key);
+    if (!match) return -1;
+    const std::int64_t first = start(match->row);
+    if (!holdsVersions(match->row)) return first;  // every row of the block holds the same store text
+    return first + firstSatisfying(match->row, match->rule, StoreFinder::partOf(match->rule, key));
   }
 
-  // False, with nothing changed, unless `at` heads a block whose copies equal its row.
+  // False, with nothing changed, for a position out of range.
   bool insertCopies(std::int64_t at, std::int64_t copies) {
     if (at < 0 || at >= total_) return false;
     const auto [block, offset] = locate(at);
-    if (offset != 0 || !isStable(block)) return false;
-    const std::string first = labelOf(block, 0);
-    if (!staysWhenCopied(first)) return false;
-    std::vector<std::string>& labels = touch(block, static_cast<std::size_t>(copies));
-    labels.insert(labels.end(), static_cast<std::size_t>(copies), first);
+    if (!isStable(block)) {
+      RowTree& tree = treeOf(block);
+      const Entry source = tree.at(offset);
+      // The first copy is the row converted once; every later one copies the first.
+      const Entry first{source.label, next(block, source.version)};
+      const Entry later{first.label, copies > 1 ? next(block, first.version) : first.version};
+      tree.insert(offset, first, later, static_cast<std::size_t>(copies));
+    } else {
+      insertStable(block, offset, copies);
+    }
     add(block, copies);
     if (cursorBlock_ > block) cursorStart_ = -1;  // later blocks have moved down
     total_ += copies;
     return true;
+  }
+
+  // Copies of a row that stays the same when copied: all of version 0, each with the label it copies.
+  void insertStable(std::size_t block, std::size_t offset, std::int64_t copies) {
+    std::vector<Entry>& entries = touch(block);
+    const std::size_t index = entries.size() - 1 - offset;
+    const Entry copy{entries[index].label, 0};
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index + 1), static_cast<std::size_t>(copies), copy);
   }
 
   // False, with nothing changed, for a row out of range or a label that could change the sheet's shape
@@ -85,28 +126,54 @@ class ExpandingList::Blocks {
     std::string stored = detail::convertSpecialCharactersOnCell(label);
     if (stored.empty() || !staysWhenCopied(stored)) return false;
     const auto [block, offset] = locate(row);
-    std::vector<std::string>& labels = touch(block);
-    labels[labels.size() - 1 - offset] = std::move(stored);
+    if (RowTree* tree = treeAt(block)) {
+      tree->at(offset).label = std::move(stored);
+    } else {
+      std::vector<Entry>& entries = touch(block);
+      entries[entries.size() - 1 - offset].label = std::move(stored);
+    }
     return true;
   }
 
   // Writes the list form of a row in range into `out`.
-  void listForm(std::string& out, std::int64_t row) const {
+  void listForm(std::string& out, std::int64_t row) {
     const auto [block, offset] = locate(row);
-    listFormOf(out, rows_[block], &labelOf(block, offset));
+    const Entry* entry = entryAt(block, offset);
+    if (!entry) return listFormOf(out, rows_[block]);
+    listFormOf(out, version(block, entry->version), entry->label.empty() ? nullptr : &entry->label);
   }
 
-  // The sheet's rows get their new labels, and the copies go in before them in one batch.
+  // The sheet's rows get their new labels, and the copies go in before them in one batch. A copy enters
+  // as the version before its own, which the sheet's conversion turns into it.
   void writeInto(Sheet& sheet) {
     std::vector<Sheet::RowInsertion> copies;
     copies.reserve(static_cast<std::size_t>(total_) - rows_.size());
-    for (std::size_t b = 0; b < labels_.size(); ++b) {
-      auto& labels = labels_[b];
-      if (labels.empty()) continue;
-      if (labels.front() != rows_[b][kLabel]) sheet.setCell(static_cast<std::int64_t>(b), kLabelColumn, labels.front());
-      for (std::size_t i = labels.size(); i-- > 1;) {
+    for (std::size_t b = 0; b < entries_.size(); ++b) {
+      if (RowTree* tree = treeAt(b)) {
+        std::size_t offset = 0;
+        const std::size_t last = tree->size() - 1;
+        tree->forEach([&](Entry& entry) {
+          if (offset++ == last) {
+            if (!entry.label.empty() && entry.label != rows_[b][kLabel]) {
+              sheet.setCell(static_cast<std::int64_t>(b), kLabelColumn, entry.label);
+            }
+            return;
+          }
+          std::vector<std::string> cells = version(b, entry.version == 0 ? 0 : entry.version - 1);
+          if (!entry.label.empty()) cells[kLabel] = std::move(entry.label);
+          copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
+        });
+        continue;
+      }
+      auto& entries = entries_[b];
+      if (entries.empty()) continue;
+      const std::string& headLabel = entries.front().label;
+      if (!headLabel.empty() && headLabel != rows_[b][kLabel]) {
+        sheet.setCell(static_cast<std::int64_t>(b), kLabelColumn, headLabel);
+      }
+      for (std::size_t i = entries.size(); i-- > 1;) {
         std::vector<std::string> cells = rows_[b];
-        cells[kLabel] = std::move(labels[i]);
+        if (!entries[i].label.empty()) cells[kLabel] = std::move(entries[i].label);
         copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
       }
     }
@@ -114,37 +181,100 @@ class ExpandingList::Blocks {
   }
 
  private:
+  using Entry = BlockRow;
+
+  // The versions after the first of a block whose row changes when copied.
+  struct Versions {
+    std::deque<Row> rows;  // rows[k - 1] is version k; a deque, so that the finder may point into them
+    std::uint32_t settled = std::numeric_limits<std::uint32_t>::max();  // the version equal to its copy
+    std::unique_ptr<RowTree> tree;  // the block's rows, once touched
+  };
+
   explicit Blocks(const Rows& rows)
       : rows_(rows), finder_(rows), total_(static_cast<std::int64_t>(rows.size())), tree_(rows.size() + 1, 1),
-        labels_(rows.size()), stable_(rows.size(), Stable::unknown) {
+        entries_(rows.size()), stable_(rows.size(), Stable::unknown), versions_(rows.size()) {
     tree_[0] = 0;
     for (std::size_t i = 1; i < tree_.size(); ++i) {
       if (const std::size_t up = i + (i & (~i + 1)); up < tree_.size()) tree_[up] += tree_[i];
     }
   }
 
-  // True when the copies of a block's row equal it in every cell but the label; worked out on first use.
+  // True when the row of a block stays the same in every cell when copied; worked out on first use.
   bool isStable(std::size_t block) {
     if (stable_[block] == Stable::unknown) {
       const auto& row = rows_[block];
-      bool stable = true;
-      for (std::size_t c = 0; c < row.size() && stable; ++c) stable = c == kLabel || staysWhenCopied(row[c]);
-      stable_[block] = stable ? Stable::yes : Stable::no;
+      stable_[block] = std::all_of(row.begin(), row.end(), staysWhenCopied) ? Stable::yes : Stable::no;
     }
     return stable_[block] == Stable::yes;
   }
 
-  const std::string& labelOf(std::size_t block, std::size_t offset) const {
-    const auto& labels = labels_[block];
-    return labels.empty() ? rows_[block][kLabel] : labels[labels.size() - 1 - offset];
+  const Row& version(std::size_t block, std::uint32_t k) const {
+    return k == 0 ? rows_[block] : versions_[block]->rows[k - 1];
   }
 
-  // The labels of a block from its last row to its first; an untouched block is its row as read.
-  std::vector<std::string>& touch(std::size_t block, std::size_t more = 0) {
-    auto& labels = labels_[block];
-    labels.reserve(std::max<std::size_t>(labels.size(), 1) + more);
-    if (labels.empty()) labels.push_back(rows_[block][kLabel]);
-    return labels;
+  // The version that a copy of version k of a block holds. A version a block holds for the first time
+  // joins the finder's exact texts, so that rule 1 finds it where it stands.
+  std::uint32_t next(std::size_t block, std::uint32_t k) {
+    if (isStable(block)) return 0;
+    auto& versions = versions_[block];
+    if (!versions) versions = std::make_unique<Versions>();
+    if (k >= versions->settled) return versions->settled;
+    if (k < versions->rows.size()) return k + 1;
+    Row copy = converted(version(block, k));
+    if (copy == version(block, k)) {
+      versions->settled = k;
+      return k;
+    }
+    versions->rows.push_back(std::move(copy));
+    finder_.addText(versions->rows.back()[kStore], block);
+    return k + 1;
+  }
+
+  bool holdsVersions(std::size_t block) const { return versions_[block] && !versions_[block]->rows.empty(); }
+
+  // The rows of a block whose row changes when copied, made on first use; null for any other block.
+  RowTree* treeAt(std::size_t block) const { return versions_[block] ? versions_[block]->tree.get() : nullptr; }
+  RowTree& treeOf(std::size_t block) {
+    auto& versions = versions_[block];
+    if (!versions) versions = std::make_unique<Versions>();
+    if (!versions->tree) {
+      // Until its first copy, such a block is only its own row, which a label may have touched.
+      auto& entries = entries_[block];
+      versions->tree = std::make_unique<RowTree>(entries.empty() ? Entry{} : std::move(entries.front()));
+      entries = {};
+    }
+    return *versions->tree;
+  }
+
+  // The place in a block of its first row whose version satisfies the rule, each version tried once.
+  std::int64_t firstSatisfying(std::size_t block, StoreFinder::Rule rule, const std::string& part) const {
+    RowTree* tree = treeAt(block);
+    if (!tree) return 0;
+    const std::size_t count = versions_[block]->rows.size() + 1;
+    std::vector<bool> satisfies(count);
+    std::uint64_t mask = 0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      satisfies[k] = StoreFinder::satisfies(rule, version(block, k)[kStore], part);
+      if (satisfies[k]) mask |= RowTree::bit(k);
+    }
+    std::size_t offset = tree->firstOf(mask);
+    // Versions from 63 on share a bit: walk on past those that do not satisfy the rule.
+    while (offset < tree->size() && !satisfies[tree->at(offset).version]) ++offset;
+    return static_cast<std::int64_t>(offset);
+  }
+
+  // The rows of a block from its last to its first; an untouched block is its row as read.
+  std::vector<Entry>& touch(std::size_t block) {
+    auto& entries = entries_[block];
+    if (entries.empty()) entries.emplace_back();
+    return entries;
+  }
+
+  // The entry of a row of a block; null for the row of an untouched block.
+  const Entry* entryAt(std::size_t block, std::size_t offset) const {
+    if (RowTree* tree = treeAt(block)) return &tree->at(offset);
+    const auto& entries = entries_[block];
+    return entries.empty() ? nullptr : &entries[entries.size() - 1 - offset];
   }
 
   // The first row of a block.
@@ -155,7 +285,8 @@ class ExpandingList::Blocks {
   }
 
   std::int64_t blockSize(std::size_t block) const {
-    return std::max<std::int64_t>(static_cast<std::int64_t>(labels_[block].size()), 1);
+    if (const RowTree* tree = treeAt(block)) return static_cast<std::int64_t>(tree->size());
+    return std::max<std::int64_t>(static_cast<std::int64_t>(entries_[block].size()), 1);
   }
 
   // The block that holds a row in range, and the row's place in it. The merge labels and prints the rows of
@@ -187,9 +318,10 @@ class ExpandingList::Blocks {
   StoreFinder finder_;
   std::int64_t total_;
   std::vector<std::int64_t> tree_;
-  std::vector<std::vector<std::string>> labels_;
+  std::vector<std::vector<Entry>> entries_;
   enum class Stable : unsigned char { unknown, yes, no };
   std::vector<Stable> stable_;
+  std::vector<std::unique_ptr<Versions>> versions_;
   mutable std::size_t cursorBlock_ = 0;  // the last block found, and its first row (-1: none)
   mutable std::int64_t cursorStart_ = -1;
 };
@@ -200,6 +332,10 @@ ExpandingList::~ExpandingList() = default;
 
 std::int64_t ExpandingList::find(const std::string& key) {
   if (Blocks* model = blocks()) return model->find(key);
+  if (StoreFinder* finder = plainFinder()) {
+    const auto row = finder->find(key);
+    return row ? static_cast<std::int64_t>(*row) : -1;
+  }
   return StoreFinder::scan(std::as_const(sheet_).data(), key);
 }
 
@@ -207,7 +343,22 @@ void ExpandingList::insertCopies(std::int64_t at, std::int64_t copies) {
   if (copies <= 0) return;
   if (Blocks* model = blocks(); model && model->insertCopies(at, copies)) return;
   Sheet& sheet = sheetForEdit();
-  for (std::int64_t i = 0; i < copies; ++i) sheet.doInsertRowAt(at + i, sheet.getRow(at));
+  const auto& rows = std::as_const(sheet).data();
+  const bool even =
+      std::all_of(rows.begin(), rows.end(), [&](const Row& row) { return row.size() == rows.front().size(); });
+  if (path_ == Path::literal || at < 0 || at >= static_cast<std::int64_t>(rows.size()) || !even) {
+    for (std::int64_t i = 0; i < copies; ++i) sheet.doInsertRowAt(at + i, sheet.getRow(at));
+    return;
+  }
+  // The same insertions in one pass: the first copy is the row converted once, and every later one is a
+  // copy of the first, converted once more.
+  Row row = sheet.getRow(at);
+  const Row first = converted(row);
+  std::vector<Sheet::RowInsertion> batch;
+  batch.reserve(static_cast<std::size_t>(copies));
+  batch.push_back({at, std::move(row)});
+  for (std::int64_t i = 1; i < copies; ++i) batch.push_back({at, first});
+  sheet.doInsertRowsAt(std::move(batch));
 }
 
 void ExpandingList::setLabel(std::int64_t row, const std::string& label) {
@@ -231,6 +382,12 @@ void ExpandingList::apply() {
   model->writeInto(sheet_);
 }
 
+std::int64_t ExpandingList::size() const {
+  return blocks_ ? blocks_->rows() : static_cast<std::int64_t>(std::as_const(sheet_).data().size());
+}
+
+std::int64_t ExpandingList::width() const { return std::as_const(sheet_).getColumnCount(); }
+
 ExpandingList::Blocks* ExpandingList::blocks() {
   if (path_ == Path::blocks && !blocks_ && !sheetRefused_) {
     blocks_ = Blocks::over(std::as_const(sheet_).data());
@@ -239,9 +396,20 @@ ExpandingList::Blocks* ExpandingList::blocks() {
   return blocks_.get();
 }
 
+StoreFinder* ExpandingList::plainFinder() {
+  if (path_ == Path::blocks && !plainFinder_ && !plainRefused_) {
+    const auto& rows = std::as_const(sheet_).data();
+    plainRefused_ = std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.size() <= kStore; });
+    if (!plainRefused_) plainFinder_ = std::make_unique<StoreFinder>(rows);
+  }
+  return plainFinder_.get();
+}
+
 Sheet& ExpandingList::sheetForEdit() {
   apply();
   sheetRefused_ = false;  // the edit may leave a sheet that the model takes
+  plainFinder_.reset();
+  plainRefused_ = false;
   return sheet_;
 }
 

@@ -8,12 +8,14 @@
 //   list.listForm(match);                   // "[..., Store (1234), Doos 1 van 3]"
 //   list.apply();                           // the sheet now holds every edit
 //
-// On the block path the edits are kept in a model of blocks: every row of the sheet heads a block of
-// identical copies of itself that differ only in their labels, and the sheet receives all copies and labels
-// in one pass. An edit that the model cannot prove to give the sheet's result (a copy that changes when it
-// enters the sheet again, a position out of range, a list too narrow for labels, a sheet of only empty
-// cells) first writes the pending edits into the sheet and is then done on the sheet itself. The literal
-// path does every edit on the sheet and searches its rows one by one.
+// On the block path the edits are kept in a model of blocks: every row of the sheet heads a block of copies
+// of itself, each with its own label, and the sheet receives all copies and labels in one pass. A copy is
+// the row converted once more on entering the sheet; for the few rows whose conversion changes them again
+// (a soft hyphen before white space, say), a block keeps each version of its row once, and every copy names
+// its version. An edit that the model cannot prove to give the sheet's result (a position out of range, a
+// list too narrow for labels, a sheet of only empty cells) first writes the pending edits into the sheet
+// and is then done on the sheet itself, the copies of one row in one batch. The literal path does every
+// edit on the sheet and searches its rows one by one.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@
 namespace qv {
 
 class Sheet;
+class StoreFinder;
 
 class ExpandingList {
  public:
@@ -50,6 +53,10 @@ class ExpandingList {
   // Writes the pending edits into the sheet.
   void apply();
 
+  // The number of rows of the list as expanded so far, and its width.
+  std::int64_t size() const;
+  std::int64_t width() const;
+
  private:
   class Blocks;
 
@@ -57,10 +64,15 @@ class ExpandingList {
   Blocks* blocks();
   // Hands the sheet over to a literal edit: writes what is pending and drops the model.
   Sheet& sheetForEdit();
+  // A finder over the sheet as it stands, when the block path cannot model it; null when a row lacks the
+  // store column (the plain search then raises the error where it reaches that row).
+  StoreFinder* plainFinder();
 
   Sheet& sheet_;
   Path path_;
   std::unique_ptr<Blocks> blocks_;
+  std::unique_ptr<StoreFinder> plainFinder_;
+  bool plainRefused_ = false;
   std::string listForm_;  // reused, so that printing a row allocates nothing
   bool sheetRefused_ = false;  // the sheet, unchanged since, cannot be modelled
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <ostream>
 
 #include "app/src/store_finder.h"
@@ -14,66 +15,116 @@
 namespace qv {
 namespace {
 
-// The most rows a sheet of an office program holds. A larger count is a typing error in the workbook (or a
-// size such as "1 EB"), and expanding it would exhaust memory; the merge refuses it before inserting.
-constexpr std::int64_t kMaxBoxCount = 1'048'576;
-
 // Columns of the box-count sheet, counted from 0.
 constexpr std::size_t kCodeColumn = 0;
 constexpr std::size_t kNameColumn = 1;
 constexpr std::size_t kCountColumn = 2;
 
-// The store name, " (", the store code (column 0 without its leading character) and ")".
-std::string storeKey(const std::vector<std::string>& row) {
-  const std::string code = StringExtension::getRange(cellAt(row, kCodeColumn), 1);
-  return cellAt(row, kNameColumn) + " (" + code + ")";
+// A box-count row as its workbook numbers it (from 1, the header being row 1), for messages.
+std::string rowName(std::size_t r) { return "Box-count row " + std::to_string(r + 1); }
+
+// What `read` gives; a range error it raises names box-count row `r`.
+template <typename Read>
+decltype(auto) naming(std::size_t r, Read&& read) {
+  try {
+    return read();
+  } catch (const RangeError& e) {
+    throw RangeError(rowName(r) + ": " + e.message());
+  }
 }
 
+// The store name, " (", the store code (column 0 without its leading character) and ")".
+std::string storeKey(const std::vector<std::string>& row) {
+  const std::string& code = cellAt(row, kCodeColumn);
+  if (code.empty()) throw RangeError("the store code (column 0) is empty");
+  return cellAt(row, kNameColumn) + " (" + StringExtension::getRange(code, 1) + ")";
+}
+
+struct Count {
+  std::int64_t value;
+  bool exact;  // false when a real was cut toward zero or held at the 64-bit range
+};
+
 // A whole number (decimal or 0x hex), else a real cut toward zero, else a size with a unit, else 0.
-std::int64_t readCount(const std::string& text, const std::string& key) {
-  if (const auto whole = text::parseInt(text)) return *whole;
+Count readCount(const std::string& text, const std::string& key) {
+  if (const auto whole = text::parseInt(text)) return {*whole, true};
   if (const auto real = text::parseDouble(text)) {
     if (!std::isfinite(*real)) {
       throw UnsupportedError("Box count '" + text + "' of '" + key + "' is not a finite number");
     }
     const double cut = std::trunc(*real);
     // Beyond the 64-bit range the count is refused below anyway (or is negative and does nothing).
-    if (cut >= 9223372036854775807.0) return INT64_MAX;
-    if (cut <= -9223372036854775807.0) return INT64_MIN;
-    return static_cast<std::int64_t>(cut);
+    if (cut >= 9223372036854775807.0) return {INT64_MAX, false};
+    if (cut <= -9223372036854775807.0) return {INT64_MIN, false};
+    return {static_cast<std::int64_t>(cut), false};
   }
-  if (const auto size = IntExtension::tryParseBytes(text)) return *size;
-  return 0;
+  if (const auto size = IntExtension::tryParseBytes(text)) return {*size, true};
+  return {0, true};
 }
 
 std::string boxLabel(std::int64_t box, std::int64_t count) {
   return "Doos " + std::to_string(box) + " van " + std::to_string(count);
 }
 
-}  // namespace
+// Refuses a count that would take the list past a limit, before anything of it is inserted.
+void checkLimits(const ExpandingList& rows, const Count& count, const std::string& countText, const std::string& key,
+                 const MergeLimits& limits) {
+  // A count read exactly is given as read; a real is given as written, since its cut value may be held
+  // at the 64-bit range. Built only for the message.
+  auto shown = [&] {
+    return "Box count " + (count.exact ? std::to_string(count.value) : countText) + " of '" + key + "'";
+  };
+  if (count.value > limits.maxBoxCount) {
+    throw RangeError(shown() + " exceeds the limit of " + std::to_string(limits.maxBoxCount) + " boxes");
+  }
+  if (count.value <= 1) return;
+  const std::int64_t total = rows.size() + (count.value - 1);
+  if (total > limits.maxOutputRows) {
+    throw RangeError(shown() + " would make the list " + std::to_string(total) + " rows long, over the limit of " +
+                     std::to_string(limits.maxOutputRows) + " rows");
+  }
+  const std::int64_t width = rows.width();
+  if (width > 0 && total > limits.maxOutputCells / width) {
+    throw RangeError(shown() + " would make the list " + std::to_string(total) + " rows of " + std::to_string(width) +
+                     " cells, over the limit of " + std::to_string(limits.maxOutputCells) + " cells");
+  }
+}
 
-void expandByBoxCounts(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRows,
-                       std::ostream& console, ExpandingList::Path path) {
+void expand(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRows, std::ostream& console,
+            ExpandingList::Path path, const MergeLimits& limits) {
   // Every search sees the list as expanded so far.
   ExpandingList rows(list, path);
   for (std::size_t r = 1; r < boxCountRows.size(); ++r) {
     const std::vector<std::string>& countRow = boxCountRows[r];
-    const std::string key = storeKey(countRow);
+    const std::string key = naming(r, [&] { return storeKey(countRow); });
     const std::int64_t match = rows.find(key);
-    const std::int64_t count = readCount(cellAt(countRow, kCountColumn), key);
-    console << match << ", " << count << ", " << key << '\n';
-    if (count > kMaxBoxCount) {
-      throw RangeError("Box count " + std::to_string(count) + " of '" + key + "' exceeds the limit of " +
-                       std::to_string(kMaxBoxCount) + " boxes");
-    }
+    const std::string& countText = naming(r, [&]() -> const std::string& { return cellAt(countRow, kCountColumn); });
+    const Count count = readCount(countText, key);
+    console << match << ", " << count.value << ", " << key << '\n';
+    checkLimits(rows, count, countText, key, limits);
 
-    rows.insertCopies(match, count - 1);
-    for (std::int64_t i = 0; i < count; ++i) {
-      rows.setLabel(match + i, boxLabel(i + 1, count));
+    if (count.value > 1) rows.insertCopies(match, count.value - 1);
+    for (std::int64_t i = 0; i < count.value; ++i) {
+      rows.setLabel(match + i, boxLabel(i + 1, count.value));
       console << rows.listForm(match + i) << '\n';
     }
   }
   rows.apply();
+}
+
+}  // namespace
+
+void throwInputTooLarge(const std::string& stage) {
+  throw Exception("The input is too large for the merge: memory ran out while " + stage);
+}
+
+void expandByBoxCounts(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRows,
+                       std::ostream& console, ExpandingList::Path path, const MergeLimits& limits) {
+  try {
+    expand(list, boxCountRows, console, path, limits);
+  } catch (const std::bad_alloc&) {
+    throwInputTooLarge("expanding the distribution list");
+  }
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "app/src/my_home_page_state.h"
 
 #include <iostream>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,14 @@ constexpr const char* kOutputPath = "assets/output.tsv";
 }  // namespace
 
 void MyHomePageState::ON_Merge() {
+  try {
+    merge();
+  } catch (const std::bad_alloc&) {
+    throwInputTooLarge("reading, expanding or writing the lists");
+  }
+}
+
+void MyHomePageState::merge() {
   Spreadsheet distribution{std::string(kDistributionPath)};
   Spreadsheet boxCounts{std::string(kBoxCountPath)};
   distribution.readSync();

@@ -22,8 +22,10 @@ class MyHomePageState {
 
  private:
   // Reads both inputs from assets/ under the working folder, prints its progress on standard output and
-  // writes assets/output_Sheet1.tsv. Catches nothing: an error ends the merge and nothing is written.
+  // writes assets/output_Sheet1.tsv. Catches nothing: an error ends the merge and nothing is written. Memory
+  // running out ends it with a qv::Exception saying that the input is too large.
   void ON_Merge();
+  void merge();
 
   friend class MergeRunner;  // lets the merge tests and bench press the button without a window
 };

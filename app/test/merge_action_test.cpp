@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/src/merge_action.h"
 #include "app/test/merge_runner.h"
 #include "app/test/merge_workspace.h"
 #include "pkg_core/src/exceptions/errors.h"
+#include "pkg_spreadsheet/src/sheet.h"
 
 namespace qv {
 namespace {
@@ -144,6 +146,12 @@ TEST(Merge, AFailingMergeWritesNothingAndLeavesInputsAlone) {
        "Unsupported operation: Box count 'NaN' of 'Store (1234)' is not a finite number", 0},
       {"too many boxes", distribution(), {{"h"}, {"X1234", "Store", "1 EB"}},
        "RangeError: Box count 1000000000000000000 of 'Store (1234)' exceeds the limit of 1048576 boxes", 1},
+      {"empty store code", distribution(), {{"h"}, {"X1234", "Store", "1"}, {"", "Store", "1"}},
+       "RangeError: Box-count row 3: the store code (column 0) is empty", 2},
+      {"no count column", distribution(), {{"h"}, {"X1234", "Store"}},
+       "RangeError: Box-count row 2: Invalid column index: 2 (the row holds 2 cells)", 0},
+      {"a real past the 64-bit range", distribution(), {{"h"}, {"X1234", "Store", "1e300"}},
+       "RangeError: Box count 1e300 of 'Store (1234)' exceeds the limit of 1048576 boxes", 1},
       {"lines before the failure stay", distribution(), {{"h"}, {"X1234", "Store", "1"}, {"X1", "Nobody", "1"}},
        "RangeError: Invalid row: -1 (resolved to -1)", 3},
   };
@@ -178,6 +186,60 @@ TEST(Merge, MissingInputsFailBeforeAnythingIsPrinted) {
   EXPECT_THROW(MergeRunner::press(), FileSystemException);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_FALSE(std::filesystem::exists(workspace.assets() / testing::kOutputFile));
+}
+
+// The limits at their value and one past it, on the block path and the literal path alike: a refused count
+// ends the merge after its console line and before any of its rows is inserted.
+TEST(Merge, CountsUpToTheLimitsExpandAndOnePastThemIsRefused) {
+  struct Case {
+    const char* name;
+    MergeLimits limits;
+    Table counts;
+    std::string error;  // "" when the merge ends normally
+    std::size_t rows;   // of the list at the end of a finished merge
+    std::size_t consoleLines;
+  };
+  const Table header = {{"Code", "Naam", "Dozen"}};
+  auto counts = [&](std::vector<std::vector<std::string>> rows) {
+    Table table = header;
+    table.insert(table.end(), rows.begin(), rows.end());
+    return table;
+  };
+  // The list holds 10 rows of 4 cells.
+  const Case cases[] = {
+      {"boxes at the limit", {4, 100, 1000}, counts({{"X1234", "Store", "4"}}), "", 13, 5},
+      {"boxes past the limit", {4, 100, 1000}, counts({{"X1234", "Store", "5"}}),
+       "RangeError: Box count 5 of 'Store (1234)' exceeds the limit of 4 boxes", 10, 1},
+      {"rows at the limit", {100, 14, 1000}, counts({{"X1234", "Store", "3"}, {"X555", "Other", "3"}}), "", 14, 8},
+      {"rows past the limit", {100, 14, 1000}, counts({{"X1234", "Store", "3"}, {"X555", "Other", "4"}}),
+       "RangeError: Box count 4 of 'Other (555)' would make the list 15 rows long, over the limit of 14 rows", 12, 5},
+      {"the lowest counts do nothing", {4, 10, 40},
+       counts({{"X1234", "Store", "-1e300"}, {"X555", "Other", "-9223372036854775808"}}), "", 10, 2},
+      {"counts of one add no rows", {100, 10, 1000}, counts({{"X1234", "Store", "1"}, {"X555", "Other", "1"}}), "", 10, 4},
+      {"cells at the limit", {100, 100, 52}, counts({{"X1234", "Store", "4"}}), "", 13, 5},
+      {"cells past the limit", {100, 100, 51}, counts({{"X1234", "Store", "4"}}),
+       "RangeError: Box count 4 of 'Store (1234)' would make the list 13 rows of 4 cells, over the limit of 51 cells",
+       10, 1},
+  };
+  for (const auto& c : cases) {
+    for (const auto path : {ExpandingList::Path::blocks, ExpandingList::Path::literal}) {
+      Sheet list("Sheet1", distribution());
+      const Sheet boxCounts("Sheet1", c.counts);
+      std::ostringstream console;
+      std::string error;
+      try {
+        expandByBoxCounts(list, boxCounts.data(), console, path, c.limits);
+      } catch (const Error& e) {
+        error = e.toString();
+      }
+      EXPECT_EQ(error, c.error) << c.name;
+      // After an error the sheet is dropped unwritten, so only a finished merge's rows count.
+      if (c.error.empty()) {
+        EXPECT_EQ(list.data().size(), c.rows) << c.name;
+      }
+      EXPECT_EQ(lines(console.str()).size(), c.consoleLines) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -44,15 +44,17 @@ class RandomMerge {
  public:
   explicit RandomMerge(unsigned seed) : random_(seed) {}
 
-  // A list with repeated and overlapping store texts, some of them with soft hyphens that a copy loses,
-  // now and then narrower than the label column or made of empty cells only.
+  // A list with repeated and overlapping store texts, some of them with soft hyphens and blanks that a copy
+  // loses over one or several passes, now and then narrower than the label column or made of empty cells
+  // only.
   Rows list() {
     const std::size_t width = pick(8) == 0 ? 2 + pick(2) : 4 + pick(3);
     const bool empty = pick(12) == 0;
     Rows rows = {{"Nr", "Plaats", "Winkel", "Dozen", "Extra", "Meer"}};
     for (std::size_t r = pick(12); r > 0; --r) {
-      rows.push_back({std::to_string(r), oneOf({"Stad", "", " " + kSoftHyphen + "x"}), storeText(),
-                      oneOf({"", "", "oud", kSoftHyphen + kSoftHyphen + "y"}), oneOf({"", "e", "a\tb"}),
+      const std::string passes = kSoftHyphen + kSoftHyphen + " " + kSoftHyphen + " x";  // loses a piece per copy
+      rows.push_back({std::to_string(r), oneOf({"Stad", "", " " + kSoftHyphen + "x", passes}),
+                      storeText(), oneOf({"", "", "oud", kSoftHyphen + kSoftHyphen + "y"}), oneOf({"", "e", "a\tb"}),
                       oneOf({"", "", "z"})});
     }
     for (auto& row : rows) {
@@ -66,11 +68,11 @@ class RandomMerge {
   // one that fails (not finite, over the limit, a missing cell or code).
   Rows boxCounts() {
     Rows rows = {{"Code", "Naam", "Dozen"}};
-    for (std::size_t r = pick(8); r > 0; --r) {
+    for (std::size_t r = pick(14); r > 0; --r) {
       const std::string code = pick(30) == 0 ? "" : "X" + std::to_string(pick(5));
       std::string count = oneOf({"0", "1", "1", "2", "2", "3", "4", "-1", "", "abc", "2.7", "0x2"});
       if (pick(40) == 0) count = oneOf({"NaN", "5000000"});
-      std::vector<std::string> row = {code, oneOf({"Alpha", "Beta", "Alpha Beta", "", "Nobody", kSoftHyphen + "Alpha"}),
+      std::vector<std::string> row = {code, oneOf({"Alpha", "Beta", "Alpha Beta", "", "Nobody", kSoftHyphen + "Alpha", kSoftHyphen + " Beta"}),
                                       count};
       if (pick(40) == 0) row.pop_back();
       rows.push_back(row);
@@ -84,7 +86,7 @@ class RandomMerge {
 
   std::string storeText() {
     const std::string name = oneOf({"Alpha", "Beta", "Alpha Beta", "Gamma", "", kSoftHyphen + kSoftHyphen + "Alpha",
-                                    kSoftHyphen + " Beta"});
+                                    kSoftHyphen + " Beta", kSoftHyphen + kSoftHyphen + " " + kSoftHyphen + " Alpha"});
     return pick(4) == 0 ? name : name + " (" + std::to_string(pick(5)) + ")";
   }
 
@@ -124,7 +126,7 @@ TEST(MergePaths, CopiesThatChangeOnEntryKeepTheirDifferences) {
 TEST(MergePaths, RandomMergesGiveTheSameResultOnBothPaths) {
   RandomMerge random(20240816);
   int failed = 0;
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 6000; ++round) {
     const Rows list = random.list();
     const Rows counts = random.boxCounts();
     const Outcome literal = expand(list, counts, ExpandingList::Path::literal);
@@ -139,8 +141,32 @@ TEST(MergePaths, RandomMergesGiveTheSameResultOnBothPaths) {
     }
   }
   // Both endings come up often enough to matter.
-  EXPECT_GT(failed, 300);
-  EXPECT_LT(failed, 2700);
+  EXPECT_GT(failed, 600);
+  EXPECT_LT(failed, 5400);
+}
+
+// Lists that the block model does not take (too narrow for labels, or only empty cells) get the copies of
+// one row in one batch, with the rows that one insertion after another gives.
+TEST(MergePaths, CopiesIntoAListOutsideTheModelMatchSingleInsertions) {
+  const std::string passes = kSoftHyphen + kSoftHyphen + " " + kSoftHyphen + " x";
+  const Rows lists[] = {
+      {{"Nr", "Plaats", "Winkel"}, {"1", passes, "Alpha (1)"}, {"2", "Stad", "Beta (2)"}},
+      {{"", "", "", "", ""}, {"", "", "", "", ""}},
+  };
+  for (const Rows& list : lists) {
+    for (const std::int64_t at : {0, 1}) {
+      Sheet literal("Sheet1", list);
+      Sheet batch("Sheet1", list);
+      ExpandingList one(literal, ExpandingList::Path::literal);
+      ExpandingList all(batch, ExpandingList::Path::blocks);
+      one.insertCopies(at, 4);
+      all.insertCopies(at, 4);
+      one.apply();
+      all.apply();
+      EXPECT_EQ(std::as_const(batch).data(), std::as_const(literal).data()) << at;
+      EXPECT_EQ(std::as_const(batch).data().size(), list.size() + 4) << at;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// The merge's limits, each with the reason for its value. An input past one ends the merge with a
+// qv::RangeError that names the store and the limit, before anything of that store is inserted.
+#pragma once
+
+#include <cstdint>
+
+namespace qv {
+
+struct MergeLimits {
+  // Boxes of one store. An office sheet holds at most 1,048,576 rows, so a larger count is a typing error
+  // in the workbook (or a size such as "1 EB") and expanding it would exhaust memory.
+  std::int64_t maxBoxCount = 1'048'576;
+  // Rows of the expanded list, header included: the most rows an office sheet holds, so that the output
+  // still opens in one. Without it, 10,000 stores of 1,000 boxes would make 10 million rows (3.7 GB).
+  std::int64_t maxOutputRows = 1'048'576;
+  // Cells of the expanded list (rows x columns): the cap of one decoded table. It keeps a wide list from
+  // turning a million rows into tens of gigabytes (a cell costs at least 32 bytes).
+  std::int64_t maxOutputCells = std::int64_t{1} << 25;
+};
+
+// Bytes of store texts that the store search indexes: its positions are signed 32-bit, which halves the
+// index's memory. The distribution list's file is far smaller than this under the reader's own limits.
+inline constexpr std::uint64_t kMaxIndexedStoreBytes = 0x7FFF'FFFEu;
+
+// The limits that the merge applies.
+inline constexpr MergeLimits kMergeLimits{};
+
+}  // namespace qv
