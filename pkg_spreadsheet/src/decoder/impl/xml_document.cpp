@@ -59,12 +59,13 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudg
   const std::size_t size = bytes_.size();
   bytes_.grow(size + 1);
   bytes_.data()[size] = '\0';
-  XmlTreeMeter meter(budget ? budget->treeRoom() : UINT64_MAX);
+  std::optional<XmlTreeMeter> meter;
+  if (budget) meter.emplace(budget->treeRoom());
   const pugi::xml_parse_result result =
       document_.load_buffer_inplace(bytes_.data(), size + 1, kParseOptions, pugi::encoding_utf8);
-  if (budget) budget->addTree(meter.used());
+  if (budget) budget->addTree(meter->used());
   if (result.status == pugi::status_out_of_memory) {
-    if (meter.refused()) budget->failTree(name);
+    if (meter && meter->refused()) budget->failTree(name);
     throw FormatException("XML of '" + name + "' is too large for the memory available");
   }
   if (!result) {
