@@ -34,7 +34,7 @@ std::string errorOf(const std::string& bytes, const DecodeLimits& limits) {
 }
 
 // Decodes within `limits` lowered by `lower` to `value`, then to `value` - 1: the first must pass, the
-// second must fail with a message holding `expected`.
+// second must fail with a message ending in `expected`.
 void expectLimit(const std::string& bytes, const std::function<void(DecodeLimits&, std::uint64_t)>& lower,
                  std::uint64_t value, const std::string& expected) {
   DecodeLimits at = roomy();
@@ -43,7 +43,7 @@ void expectLimit(const std::string& bytes, const std::function<void(DecodeLimits
   DecodeLimits past = roomy();
   lower(past, value - 1);
   const std::string message = errorOf(bytes, past);
-  EXPECT_NE(message.find(expected), std::string::npos) << message;
+  EXPECT_TRUE(message.ends_with(expected)) << message;
 }
 
 std::string odsTable(const std::string& rows, const std::string& name = "T") {
@@ -85,13 +85,13 @@ TEST(DecodeLimitsTest, CellsPerWorkbookCountPaddingAndEmptyRows) {
   auto cells = [](DecodeLimits& limits, std::uint64_t value) { limits.cells = static_cast<std::int64_t>(value); };
   // A1 and B3: the rows hold 1, 0 (filler) and 2 cells, charged 1 + 1 + 2, and the grid pads to 3 x 2.
   const std::string sheet = R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="3"><c r="B3"><v>2</v></c></row>)";
-  expectLimit(test::xlsxBytes({{"S", sheet}}), cells, 6, "more than 5 cells in its tables");
-  expectLimit(test::xlsxBytes({{"S", sheet}, {"T", sheet}}), cells, 12, "sheet 'T'");
+  expectLimit(test::xlsxBytes({{"S", sheet}}), cells, 6, "more than 5 cells in its tables (member 'xl/worksheets/sheet1.xml', sheet 'S')");
+  expectLimit(test::xlsxBytes({{"S", sheet}, {"T", sheet}}), cells, 12, "(member 'xl/worksheets/sheet2.xml', sheet 'T')");
   // ODS: a row of 2 cells repeated 3 times, then an empty row (one cell), then a row of 1 cell: grid 5 x 2.
   const std::string rows =
       "<table:table-row table:number-rows-repeated=\"3\">" + odsText("a", " table:number-columns-repeated=\"2\"") +
       "</table:table-row><table:table-row/><table:table-row>" + odsText("b") + "</table:table-row>";
-  expectLimit(test::odsBytes(odsTable(rows)), cells, 10, "more than 9 cells in its tables");
+  expectLimit(test::odsBytes(odsTable(rows)), cells, 10, "more than 9 cells in its tables (member 'content.xml', sheet 'T')");
   // Rows of a nested table are copies that every table around it pays for.
   std::string nested = odsTable("<table:table-row>" + odsText("x") + "</table:table-row>", "In");
   for (int depth = 0; depth < 3; ++depth) {
@@ -115,7 +115,7 @@ TEST(DecodeLimitsTest, TextBytesPerWorkbook) {
   // ODS: "abcd" repeated over 3 columns and 2 rows.
   const std::string rows = "<table:table-row table:number-rows-repeated=\"2\">" +
                            odsText("abcd", " table:number-columns-repeated=\"3\"") + "</table:table-row>";
-  expectLimit(test::odsBytes(odsTable(rows)), text, 24, "more than 23 bytes of cell text");
+  expectLimit(test::odsBytes(odsTable(rows)), text, 24, "more than 23 bytes of cell text (member 'content.xml', sheet 'T')");
 }
 
 TEST(DecodeLimitsTest, BytesInflatedPerWorkbook) {
@@ -132,7 +132,8 @@ TEST(DecodeLimitsTest, BytesInflatedPerWorkbook) {
     if (name != "[Content_Types].xml") total += text.size();
   }
   const std::string bytes = test::zipBytes(members);
-  expectLimit(bytes, inflated, total, "members inflate to more than " + std::to_string(total - 1) + " bytes");
+  expectLimit(bytes, inflated, total,
+              "members inflate to more than " + std::to_string(total - 1) + " bytes (member 'xl/worksheets/sheet1.xml')");
   const auto decoder = SpreadsheetDecoder::decodeBytes(bytes, roomy());
   ASSERT_EQ(decoder->tables().size(), 2u);
   EXPECT_EQ(decoder->tables().at(1).first, "Copy");

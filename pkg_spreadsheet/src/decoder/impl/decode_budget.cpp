@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "pkg_core/src/exceptions/errors.h"
 
 namespace qv::detail {
 
@@ -22,7 +21,7 @@ std::string DecodeBudget::place() const {
 
 void DecodeBudget::countSheet() {
   if (++sheets_ > limits_.sheets) {
-    throw FormatException("Workbook is too large: more than " + std::to_string(limits_.sheets) + " sheets");
+    throw BudgetExceeded("Workbook is too large: more than " + std::to_string(limits_.sheets) + " sheets");
   }
 }
 
@@ -34,20 +33,20 @@ std::uint64_t DecodeBudget::treeRoom() const noexcept {
 void DecodeBudget::failTree(std::string_view member) const {
   const std::string name(member);
   if (limits_.xmlTreeBytesPerMember <= limits_.xmlTreeBytes - std::min(tree_, limits_.xmlTreeBytes)) {
-    throw FormatException("XML of '" + name + "' is too large: its tree needs more than " +
+    throw BudgetExceeded("XML of '" + name + "' is too large: its tree needs more than " +
                           std::to_string(limits_.xmlTreeBytesPerMember) + " bytes of memory");
   }
-  throw FormatException("Workbook is too large: its XML trees need more than " +
+  throw BudgetExceeded("Workbook is too large: its XML trees need more than " +
                         std::to_string(limits_.xmlTreeBytes) + " bytes of memory (member '" + name + "')");
 }
 
 void DecodeBudget::failCells() const {
-  throw FormatException("Workbook is too large: more than " + std::to_string(limits_.cells) +
+  throw BudgetExceeded("Workbook is too large: more than " + std::to_string(limits_.cells) +
                         " cells in its tables" + place());
 }
 
 void DecodeBudget::failText() const {
-  throw FormatException("Workbook is too large: more than " + std::to_string(limits_.textBytes) +
+  throw BudgetExceeded("Workbook is too large: more than " + std::to_string(limits_.textBytes) +
                         " bytes of cell text" + place());
 }
 

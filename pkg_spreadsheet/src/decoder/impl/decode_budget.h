@@ -10,10 +10,18 @@
 #include <string>
 #include <string_view>
 
+#include "pkg_core/src/exceptions/errors.h"
 #include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
 #include "pkg_spreadsheet/src/limits.h"
 
 namespace qv::detail {
+
+// A workbook past one of its budgets. The message already names the member and sheet, so the places that
+// cell errors gain are not added to it.
+class BudgetExceeded : public FormatException {
+ public:
+  using FormatException::FormatException;
+};
 
 class DecodeBudget {
  public:

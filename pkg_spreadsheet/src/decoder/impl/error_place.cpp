@@ -1,11 +1,14 @@
 #include "pkg_spreadsheet/src/decoder/impl/error_place.h"
 
 #include "pkg_core/src/exceptions/errors.h"
+#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 
 namespace qv::detail {
 
 void rethrowWithPlace(const std::string& place) {
   try {
+    throw;
+  } catch (const BudgetExceeded&) {
     throw;
   } catch (const FormatException& e) {
     throw FormatException(e.message() + " (" + place + ")");
