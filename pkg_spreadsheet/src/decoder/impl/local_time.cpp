@@ -236,13 +236,19 @@ std::optional<std::int64_t> SerialClock::localToEpoch(std::int64_t year, std::in
   const std::int64_t localDay = daysFromCivil(year, month, day);
   Day& entry = localDays_[static_cast<std::size_t>(localDay) % localDays_.size()];
   if (entry.day != localDay) {
+    // The day is uniform when one offset holds at its local midnight and at its last second; the offset at
+    // the same clock time in UTC is the first guess, the offset found at that guess's midnight the second.
     entry = Day{localDay, false, 0};
-    if (const auto midnight = localToEpochSeconds(year, month, day, 0, 0, 0)) {
-      const auto first = offsetAt(*midnight);
-      const auto last = offsetAt(*midnight + 86399);
-      if (first && last && *first == *last && *midnight == localDay * 86400 - *first) {
-        entry = Day{localDay, true, *first};
+    std::optional<std::int64_t> guess = offsetAt(localDay * 86400);
+    for (int attempt = 0; attempt < 2 && guess; ++attempt) {
+      const std::int64_t midnight = localDay * 86400 - *guess;
+      const auto first = offsetAt(midnight);
+      const auto last = offsetAt(midnight + 86399);
+      if (first == guess && last == guess) {
+        entry = Day{localDay, true, *guess};
+        break;
       }
+      guess = first;
     }
   }
   if (!entry.uniform) return localToEpochSeconds(year, month, day, hour, minute, second);

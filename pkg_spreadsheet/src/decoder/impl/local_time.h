@@ -24,8 +24,9 @@ struct CivilTime {
 };
 
 // Converts serial numbers and ISO texts for one decoding. The system's lookup of a local time by its fields
-// rereads the zone settings on every call, so it runs once per local day met (and for the local midnights
-// that serials start from); every other conversion is arithmetic over the zone's offset on that day.
+// rereads the zone settings on every call, so it runs only for the local midnights that serials start from
+// and for times on days whose offset changes; every other conversion is arithmetic over the zone's offset
+// on that day, found by a few local-time breakdowns once per day met.
 class SerialClock {
  public:
   std::string dateTimeText(const SerialNumber& serial);
@@ -55,7 +56,7 @@ class SerialClock {
   std::optional<std::int64_t> dateBaseMs_, timeBaseMs_;
   std::array<Day, 256> days_{};
   // By local day (days since 1970 of the local date): the same offset all local day, or not.
-  std::array<Day, 256> localDays_{};
+  std::array<Day, 1024> localDays_{};
 };
 
 // Local midnight of 30 December 1899 plus the serial's elapsed time (days x 86,400,000 ms, truncated toward
