@@ -2,6 +2,10 @@
 // workbooks reach them), sheets sharing one member, and the places that decoding errors name.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -202,6 +206,29 @@ TEST(DecodeLimitsTest, OdsTablesNestedDeepDecodeEachRowOnce) {
   EXPECT_EQ(outer.maxRows, depth + 1);
   EXPECT_EQ(test::values(outer).back(), (std::vector<std::string>{"s:x", "s:y"}));
   EXPECT_EQ(test::values(decoder->tables().back().second), (Grid{{"s:x", "s:y"}}));
+}
+
+TEST(DecodeLimitsTest, RunningOutOfMemoryEndsInAClearError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit below allows";
+#else
+  // A sheet padded to the table cell limit (about 1.4 GB of cells) in a process held to 768 MiB.
+  const std::string bytes =
+      test::xlsxBytes({{"Big", R"(<row r="1"><c r="XFD1"><v>1</v></c></row><row r="2048"><c r="A2048"><v>1</v></c></row>)"}});
+  auto decodeInLittleMemory = [&] {
+    const rlimit limit{std::uint64_t{768} << 20, std::uint64_t{768} << 20};
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+      SpreadsheetDecoder::decodeBytes(bytes);
+    } catch (const FormatException& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      std::_Exit(3);
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(decodeInLittleMemory(), ::testing::ExitedWithCode(3),
+              "Workbook is too large for the memory available \\(member 'xl/worksheets/sheet1.xml', sheet 'Big'\\)");
+#endif
 }
 
 TEST(DecodeErrorPlaceTest, CellErrorsNameMemberSheetAndCell) {
