@@ -138,6 +138,9 @@ void OdsDecoder::parseContent(detail::ZipArchive& archive) {
     parseTable(name, listed.rows);
     std::vector<pugi::xml_node>().swap(listed.rows);
   }
+  // The rows decoded for nested tables point into the document, which ends here.
+  emptyRows_.clear();
+  decodedRows_.clear();
 }
 
 void OdsDecoder::parseStyles(pugi::xml_node document) {
