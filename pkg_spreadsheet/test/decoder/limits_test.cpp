@@ -247,6 +247,8 @@ TEST(DecodeErrorPlaceTest, CellErrorsNameMemberSheetAndCell) {
       {"xlsx shared string", test::xlsxBytes({{"S", R"(<row r="1"><c r="A1" t="s"><v>3</v></c></row>)"}}, "",
                                              "<sst><si><t>a</t></si></sst>"),
        "Invalid shared string index: 3 (member 'xl/worksheets/sheet1.xml', sheet 'S', cell A1)"},
+      {"xlsx style step", test::xlsxBytes({{"S", ""}}, "<styleSheet><cellXfs><xf numFmtId=\"x\"/></cellXfs></styleSheet>"),
+       "Invalid integer: 'x' (member 'xl/styles.xml')"},
       {"xlsx row number", test::xlsxBytes({{"S", R"(<row r="x"><c r="A1"><v>1</v></c></row>)"}}),
        "Invalid integer: 'x' (member 'xl/worksheets/sheet1.xml', sheet 'S', row x)"},
       {"ods number after repeated cells",

@@ -165,11 +165,15 @@ XlsxDecoder::XlsxDecoder(detail::ZipArchive& archive, detail::DecodeBudget& budg
     : archive_(archive), budget_(budget) {
   parseRelations();
   if (stylesTarget_) styles_ = readMember("xl/" + *stylesTarget_);
-  parseFormattingIndexes();
-  parseNumberFormatting();
-  parseColors();
-  parsePatternFills();
-  parseCellStyleDefinitions();
+  try {
+    parseFormattingIndexes();
+    parseNumberFormatting();
+    parseColors();
+    parsePatternFills();
+    parseCellStyleDefinitions();
+  } catch (const Error&) {
+    detail::rethrowWithPlace("member 'xl/" + stylesTarget_.value_or("") + "'");
+  }
   styles_.reset();
   parseSharedStrings();
   parseContent();
