@@ -56,9 +56,10 @@ inline constexpr std::int64_t kMaxWorkbookCells = std::int64_t{1} << 28;
 
 // Bytes of decoded text in all cells of one workbook. Every cell holds its own copy of its text, so one long
 // shared string or ODS text cell repeated across a grid multiplies. Real workbooks hold a few bytes of text
-// per byte on disk; the budget is 64 per byte, never below 256 MiB, and at most 8 GiB.
-inline constexpr std::uint64_t kTextBytesPerByte = 64;
-inline constexpr std::uint64_t kMinTextBytes = std::uint64_t{256} << 20;
+// per byte on disk; a sheet of 1,048,576 rows that all show one text of a few hundred characters holds about
+// 100. The budget is 256 per byte, never below 512 MiB, and at most 8 GiB.
+inline constexpr std::uint64_t kTextBytesPerByte = 256;
+inline constexpr std::uint64_t kMinTextBytes = std::uint64_t{512} << 20;
 inline constexpr std::uint64_t kMaxTextBytes = std::uint64_t{8} << 30;
 
 // The workbook budgets of one decoding, worked out from the file's size on disk. Tests lower single fields

@@ -69,7 +69,8 @@ TEST(DecodeLimitsTest, BudgetsFollowTheSizeOnDisk) {
   EXPECT_EQ(mid.inflatedBytes, std::uint64_t{300} << 20);
   EXPECT_EQ(mid.xmlTreeBytes, std::uint64_t{3000} << 20);
   EXPECT_EQ(mid.cells, std::int64_t{48} << 20);
-  EXPECT_EQ(mid.textBytes, detail::kMinTextBytes);  // 64 x 3 MiB is below the floor
+  EXPECT_EQ(mid.textBytes, std::uint64_t{768} << 20);
+  EXPECT_EQ(DecodeLimits::forInputSize(std::uint64_t{1} << 20).textBytes, detail::kMinTextBytes);
   const DecodeLimits huge = DecodeLimits::forInputSize(UINT64_MAX / 2);
   EXPECT_EQ(huge.xmlTreeBytes, detail::kMaxXmlTreeBytes);
   EXPECT_EQ(huge.cells, detail::kMaxWorkbookCells);
