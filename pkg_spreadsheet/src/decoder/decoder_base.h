@@ -36,10 +36,11 @@ class SpreadsheetDecoder {
   // "mimetype" member equal to the ODS MIME type means ODS; no "mimetype" but "xl/workbook.xml" means XLSX.
   // Throws qv::UnsupportedError("Spreadsheet format unsupported") when no format is recognised, and
   // qv::FormatException for bytes that are not a ZIP archive; every error of the decoders passes unchanged.
-  // A workbook past a limit of pkg_spreadsheet/src/limits.h, or one that memory cannot hold, ends in a
-  // qv::FormatException naming the limit and the member being read.
   static std::unique_ptr<SpreadsheetDecoder> decodeBytes(std::string_view bytes);
-  // The same within the given workbook budgets (decodeBytes takes those for the size of `bytes`).
+
+  // The same within the given workbook budgets; the overload above takes those for the size of `bytes`. A
+  // workbook past a limit of pkg_spreadsheet/src/limits.h, or one that memory cannot hold, ends in a
+  // qv::FormatException naming the limit and the member being read.
   static std::unique_ptr<SpreadsheetDecoder> decodeBytes(std::string_view bytes, const detail::DecodeLimits& limits);
 
   // The decoded tables themselves, not a copy.
