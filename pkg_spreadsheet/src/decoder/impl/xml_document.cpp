@@ -48,6 +48,9 @@ bool isXmlSpace(std::string_view text) {
 XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudget* budget)
     : bytes_((useXmlArena(), std::move(bytes))) {
   const std::string name(member);
+  // The tree's memory is counted until the constructor ends; only the parse allocates.
+  std::optional<XmlTreeMeter> meter;
+  if (budget) meter.emplace(budget->treeRoom());
   if (!isValidUtf8Text(bytes_.view())) {
     throw FormatException("Invalid UTF-8 in '" + name + "'");
   }
@@ -59,16 +62,13 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudg
   const std::size_t size = bytes_.size();
   bytes_.grow(size + 1);
   bytes_.data()[size] = '\0';
-  std::optional<XmlTreeMeter> meter;
-  if (budget) meter.emplace(budget->treeRoom());
   const pugi::xml_parse_result result =
       document_.load_buffer_inplace(bytes_.data(), size + 1, kParseOptions, pugi::encoding_utf8);
-  if (budget) budget->addTree(meter->used());
-  if (result.status == pugi::status_out_of_memory) {
-    if (meter && meter->refused()) budget->failTree(name);
-    throw FormatException("XML of '" + name + "' is too large for the memory available");
-  }
   if (!result) {
+    if (result.status == pugi::status_out_of_memory) {
+      if (meter && meter->refused()) budget->failTree(name);
+      throw FormatException("XML of '" + name + "' is too large for the memory available");
+    }
     throw FormatException("Invalid XML in '" + name + "': " + result.description() + " at offset " +
                           std::to_string(result.offset));
   }
@@ -93,6 +93,7 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudg
     throw FormatException("Invalid XML in '" + name + "': " +
                           (elements == 0 ? "no root element" : "more than one root element"));
   }
+  if (budget) budget->addTree(meter->used());
 }
 
 pugi::xml_node findDescendant(pugi::xml_node node, const char* name) {
