@@ -1,8 +1,10 @@
 #include "pkg_spreadsheet/src/decoder/decoder_base.h"
 
 #include <algorithm>
+#include <new>
 
 #include "pkg_core/src/exceptions/errors.h"
+#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 #include "pkg_spreadsheet/src/decoder/impl/ods_decoder.h"
 #include "pkg_spreadsheet/src/decoder/impl/xlsx_decoder.h"
 #include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
@@ -11,9 +13,20 @@
 namespace qv {
 
 std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::decodeBytes(std::string_view bytes) {
-  // The archive reads the caller's bytes in place; every decoder finishes its work in its constructor.
-  detail::ZipArchive archive(bytes);
-  return newSpreadsheetDecoder(archive);
+  return decodeBytes(bytes, detail::DecodeLimits::forInputSize(bytes.size()));
+}
+
+std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::decodeBytes(std::string_view bytes,
+                                                                    const detail::DecodeLimits& limits) {
+  detail::DecodeBudget budget(limits);
+  try {
+    // The archive reads the caller's bytes in place; every decoder finishes its work in its constructor.
+    detail::ZipArchive archive(bytes);
+    return newSpreadsheetDecoder(archive, budget);
+  } catch (const std::bad_alloc&) {
+    // Whatever was built is gone by now, so the error itself has room.
+    throw FormatException(budget.outOfMemoryMessage());
+  }
 }
 
 const std::map<std::string, std::string>& SpreadsheetDecoder::spreasheetExtensionMap() {
@@ -24,26 +37,34 @@ const std::map<std::string, std::string>& SpreadsheetDecoder::spreasheetExtensio
   return map;
 }
 
-std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::newSpreadsheetDecoder(detail::ZipArchive& archive) {
+std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::newSpreadsheetDecoder(detail::ZipArchive& archive,
+                                                                              detail::DecodeBudget& budget) {
   if (const auto mimetype = archive.find("mimetype")) {
-    const detail::MemberBuffer bytes = archive.read(*mimetype);
+    budget.setPlace("mimetype");
+    const detail::MemberBuffer bytes = archive.read(*mimetype, &budget.inflate());
     if (!text::isValidUtf8(bytes.view())) throw FormatException("Invalid UTF-8 in 'mimetype'");
-    if (bytes.view() == spreasheetExtensionMap().at("ods")) return std::make_unique<OdsDecoder>(archive);
+    if (bytes.view() == spreasheetExtensionMap().at("ods")) return std::make_unique<OdsDecoder>(archive, budget);
   } else if (archive.find("xl/workbook.xml")) {
-    return std::make_unique<XlsxDecoder>(archive);
+    return std::make_unique<XlsxDecoder>(archive, budget);
   }
   throw UnsupportedError("Spreadsheet format unsupported");
 }
 
 SpreadsheetTable& SpreadsheetDecoder::putTable(const std::string& name) {
-  for (auto& [key, table] : tables_) {
-    if (key == name) {
-      table = SpreadsheetTable();
-      return table;
-    }
+  const auto [entry, added] = tableIndex_.try_emplace(name, tables_.size());
+  if (!added) {
+    SpreadsheetTable& table = tables_[entry->second].second;
+    table = SpreadsheetTable();
+    return table;
   }
   tables_.emplace_back(name, SpreadsheetTable());
   return tables_.back().second;
+}
+
+std::optional<std::size_t> SpreadsheetDecoder::tableIndexOf(const std::string& name) const {
+  const auto entry = tableIndex_.find(name);
+  if (entry == tableIndex_.end()) return std::nullopt;
+  return entry->second;
 }
 
 bool SpreadsheetDecoder::isEmptyRow(const std::vector<CellValue>& row) {

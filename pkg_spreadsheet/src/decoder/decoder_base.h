@@ -5,20 +5,25 @@
 //   for (auto& [name, table] : decoder->tables()) { ... }        // workbook order
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "pkg_spreadsheet/src/decoder/models/spreadsheet_table.h"
+#include "pkg_spreadsheet/src/limits.h"
 
 namespace qv {
 
 namespace detail {
 class ZipArchive;
-}
+class DecodeBudget;
+}  // namespace detail
 
 class SpreadsheetDecoder {
  public:
@@ -33,6 +38,11 @@ class SpreadsheetDecoder {
   // qv::FormatException for bytes that are not a ZIP archive; every error of the decoders passes unchanged.
   static std::unique_ptr<SpreadsheetDecoder> decodeBytes(std::string_view bytes);
 
+  // The same within the given workbook budgets; the overload above takes those for the size of `bytes`. A
+  // workbook past a limit of pkg_spreadsheet/src/limits.h, or one that memory cannot hold, ends in a
+  // qv::FormatException naming the limit and the member being read.
+  static std::unique_ptr<SpreadsheetDecoder> decodeBytes(std::string_view bytes, const detail::DecodeLimits& limits);
+
   // The decoded tables themselves, not a copy.
   Tables& tables() noexcept { return tables_; }
   const Tables& tables() const noexcept { return tables_; }
@@ -42,6 +52,8 @@ class SpreadsheetDecoder {
 
   // Puts a new empty table under `name`: a name already present keeps its place and gets the new table.
   SpreadsheetTable& putTable(const std::string& name);
+  // The position in tables() of the entry named `name`, or none; for use while decoding.
+  std::optional<std::size_t> tableIndexOf(const std::string& name) const;
 
   // True when every value of `row` is absent (an empty row included).
   static bool isEmptyRow(const std::vector<CellValue>& row);
@@ -58,10 +70,13 @@ class SpreadsheetDecoder {
   Tables tables_;
 
  private:
+  // Name -> position in tables_, kept while decoding so that a workbook of many sheets costs no search.
+  std::unordered_map<std::string, std::size_t> tableIndex_;
   // Extension -> MIME type of the office workbooks ("ods", "xlsx"), built on first use.
   static const std::map<std::string, std::string>& spreasheetExtensionMap();
   // The decoder for the archive's format; throws UnsupportedError when there is none.
-  static std::unique_ptr<SpreadsheetDecoder> newSpreadsheetDecoder(detail::ZipArchive& archive);
+  static std::unique_ptr<SpreadsheetDecoder> newSpreadsheetDecoder(detail::ZipArchive& archive,
+                                                                   detail::DecodeBudget& budget);
 };
 
 }  // namespace qv

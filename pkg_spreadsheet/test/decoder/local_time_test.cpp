@@ -1,6 +1,10 @@
 // Date and time texts: serial numbers and ISO-8601 texts, in fixed time zones.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <ctime>
+
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_spreadsheet/src/decoder/impl/local_time.h"
 #include "pkg_spreadsheet/test/decoder/test_archive.h"
@@ -28,6 +32,51 @@ TEST(LocalTimeTest, IsoTextsRoundTrip) {
   for (const char* bad : {"", "2024", "2024-1-31", "31-01-2024", "2024-01-31T", "2024-01-31T1", "2024-01-31X",
                           "2024-01-31T10:20:30.", "2024-01-31T10:20:30+2", "2024-01-31Z", "9999999-01-01"}) {
     EXPECT_THROW(isoDateTimeText(bad), FormatException) << bad;
+  }
+}
+
+// The system's own answer for a local wall-clock time: its lookup by fields, then its breakdown.
+std::string systemLocalText(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000", &local);
+  return text;
+}
+
+TEST(LocalTimeTest, OneClockMatchesTheSystemOnEveryDayOfTheYear) {
+  // Zones with summer time at 02:00, at midnight (no local midnight that day), in half hours, and a zone
+  // that skipped a whole day; one clock serves every text, as in a decoding.
+  for (const char* zoneName : {"Europe/Amsterdam", "America/Sao_Paulo", "Australia/Lord_Howe", "Pacific/Apia",
+                               "America/New_York", "UTC"}) {
+    SCOPED_TRACE(zoneName);
+    const test::ScopedTimeZone zone(zoneName);
+    SerialClock clock;
+    int mismatches = 0;
+    for (int year : {2011, 2012, 2018}) {
+      for (int month = 1; month <= 12; ++month) {
+        for (int day = 1; day <= 31; ++day) {
+          for (const auto& [hour, minute, second] : std::vector<std::array<int, 3>>{
+                   {0, 0, 0}, {0, 30, 0}, {1, 30, 0}, {2, 30, 15}, {3, 0, 0}, {12, 0, 0}, {23, 59, 59}}) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
+            const std::string expected = systemLocalText(year, month, day, hour, minute, second);
+            if (clock.isoDateTimeText(text) != expected && ++mismatches <= 5) {
+              ADD_FAILURE() << text << " gives " << clock.isoDateTimeText(text) << ", the system " << expected;
+            }
+          }
+        }
+      }
+    }
   }
 }
 

@@ -223,7 +223,39 @@ std::string serialDateTimeText(const SerialNumber& serial) { return SerialClock(
 
 std::string serialTimeText(const SerialNumber& serial) { return SerialClock().timeText(serial); }
 
-std::string isoDateTimeText(std::string_view text) {
+std::string isoDateTimeText(std::string_view text) { return SerialClock().isoDateTimeText(text); }
+
+std::optional<std::int64_t> SerialClock::localToEpoch(std::int64_t year, std::int64_t month, std::int64_t day,
+                                                      std::int64_t hour, std::int64_t minute,
+                                                      std::int64_t second) {
+  // Fields that roll over, and days whose offset changes, go to the system.
+  const bool plain = month >= 1 && month <= 12 && day >= 1 && hour <= 23 && minute <= 59 && second <= 59 &&
+                     (day <= 28 || day <= daysFromCivil(year + (month == 12), month % 12 + 1, 1) -
+                                              daysFromCivil(year, month, 1));
+  if (!plain) return localToEpochSeconds(year, month, day, hour, minute, second);
+  const std::int64_t localDay = daysFromCivil(year, month, day);
+  Day& entry = localDays_[static_cast<std::size_t>(localDay) % localDays_.size()];
+  if (entry.day != localDay) {
+    // The day is uniform when one offset holds at its local midnight and at its last second; the offset at
+    // the same clock time in UTC is the first guess, the offset found at that guess's midnight the second.
+    entry = Day{localDay, false, 0};
+    std::optional<std::int64_t> guess = offsetAt(localDay * 86400);
+    for (int attempt = 0; attempt < 2 && guess; ++attempt) {
+      const std::int64_t midnight = localDay * 86400 - *guess;
+      const auto first = offsetAt(midnight);
+      const auto last = offsetAt(midnight + 86399);
+      if (first == guess && last == guess) {
+        entry = Day{localDay, true, *guess};
+        break;
+      }
+      guess = first;
+    }
+  }
+  if (!entry.uniform) return localToEpochSeconds(year, month, day, hour, minute, second);
+  return localDay * 86400 + hour * 3600 + minute * 60 + second - entry.offsetSeconds;
+}
+
+std::string SerialClock::isoDateTimeText(std::string_view text) {
   auto invalid = [&]() -> FormatException {
     return FormatException("Invalid date format: '" + std::string(text) + "'");
   };
@@ -316,13 +348,13 @@ std::string isoDateTimeText(std::string_view text) {
     epochSeconds = (daysFromCivil(y, m, 1) + *day - 1) * 86400 + hour * 3600 + minute * 60 + second -
                    offsetMinutes * 60;
   } else {
-    const auto local = localToEpochSeconds(year, *month, *day, hour, minute, second);
+    const auto local = localToEpoch(year, *month, *day, hour, minute, second);
     if (!local) throw invalid();
     epochSeconds = *local;
   }
   if (epochSeconds > kMaxEpochUs / 1000000 || epochSeconds < -kMaxEpochUs / 1000000) throw invalid();
   const std::optional<Civil> fields = utc ? std::optional<Civil>(civilFromEpochSeconds(epochSeconds))
-                                          : epochSecondsToLocal(epochSeconds);
+                                          : localFields(epochSeconds);
   if (!fields) throw invalid();
   return formatDateTime(*fields, fraction / 1000, fraction % 1000, utc);
 }

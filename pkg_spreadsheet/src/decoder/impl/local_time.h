@@ -23,15 +23,23 @@ struct CivilTime {
   int month, day, hour, minute, second;
 };
 
-// Converts serial numbers for one decoding: the local midnights it starts from are looked up once (each
-// lookup of a local time by its fields rereads the zone settings), then every conversion is arithmetic plus
-// one local-time breakdown.
+// Converts serial numbers and ISO texts for one decoding. The system's lookup of a local time by its fields
+// rereads the zone settings on every call, so it runs only for the local midnights that serials start from
+// and for times on days whose offset changes; every other conversion is arithmetic over the zone's offset
+// on that day, found by a few local-time breakdowns once per day met.
 class SerialClock {
  public:
   std::string dateTimeText(const SerialNumber& serial);
   std::string timeText(const SerialNumber& serial);
+  // As isoDateTimeText below.
+  std::string isoDateTimeText(std::string_view text);
 
  private:
+  // Seconds since the epoch of a local wall-clock time, settled like the system's lookup (fields out of
+  // range roll over, a time in a gap moves on); none when the system cannot represent it.
+  std::optional<std::int64_t> localToEpoch(std::int64_t year, std::int64_t month, std::int64_t day,
+                                           std::int64_t hour, std::int64_t minute, std::int64_t second);
+
   // The zone's offset over one UTC day, when it is the same all day; days with a change of offset take
   // the system's local-time breakdown second by second.
   struct Day {
@@ -47,6 +55,8 @@ class SerialClock {
 
   std::optional<std::int64_t> dateBaseMs_, timeBaseMs_;
   std::array<Day, 256> days_{};
+  // By local day (days since 1970 of the local date): the same offset all local day, or not.
+  std::array<Day, 1024> localDays_{};
 };
 
 // Local midnight of 30 December 1899 plus the serial's elapsed time (days x 86,400,000 ms, truncated toward

@@ -1,7 +1,9 @@
 #include "pkg_spreadsheet/src/decoder/impl/ods_decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
+#include <variant>
 
 #include <pugixml.hpp>
 
@@ -9,6 +11,8 @@
 #include "pkg_core/src/extensions/string_extension.h"
 #include "pkg_core/src/text/number_text.h"
 #include "pkg_core/src/text/text.h"
+#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
+#include "pkg_spreadsheet/src/decoder/impl/error_place.h"
 #include "pkg_spreadsheet/src/decoder/impl/local_time.h"
 #include "pkg_spreadsheet/src/decoder/impl/number_reading.h"
 #include "pkg_spreadsheet/src/decoder/impl/table_guard.h"
@@ -42,12 +46,25 @@ std::int64_t readRepeat(pugi::xml_node node, const char* name) {
   return *count;
 }
 
+// A repetition count for counting positions in an error's place: unreadable counts as 1, below 0 as 0.
+std::int64_t repeatForPlace(pugi::xml_node node, const char* name) {
+  const auto value = detail::attribute(node, name);
+  if (!value) return 1;
+  return std::max<std::int64_t>(text::parseInt(*value).value_or(1), 0);
+}
+
+std::uint64_t textBytesOf(const CellValue& value) {
+  const auto* text = std::get_if<std::string>(&value);
+  return text ? text->size() : 0;
+}
+
 }  // namespace
 
 // What one table being decoded needs beside the table: its limits and its share of the cell styles.
 struct OdsDecoder::TableState {
   SpreadsheetTable& table;
   detail::TableGuard guard;
+  std::string name;
   std::unordered_map<const CellStyle*, StyleRef> refs;
 
   StyleRef refOf(const CellStyle& style) {
@@ -55,18 +72,75 @@ struct OdsDecoder::TableState {
     if (added) it->second = table.addStyle(style);
     return it->second;
   }
+
+  [[noreturn]] void rethrowAt(std::int64_t column, std::int64_t row) const {
+    detail::rethrowWithPlace("member '" + std::string(kContentPath) + "', table '" + name + "', cell " +
+                             detail::cellName(column, row));
+  }
 };
 
-OdsDecoder::OdsDecoder(detail::ZipArchive& archive) { parseContent(archive); }
+OdsDecoder::OdsDecoder(detail::ZipArchive& archive, detail::DecodeBudget& budget) : budget_(budget) {
+  parseContent(archive);
+}
 
 void OdsDecoder::parseContent(detail::ZipArchive& archive) {
   // A missing content member reads as an empty text, which the XML reader refuses.
   const auto index = archive.find(kContentPath);
-  const detail::XmlDocument document(index ? archive.read(*index) : detail::MemberBuffer(), kContentPath);
+  budget_.setPlace(kContentPath);
+  const detail::XmlDocument document(index ? archive.read(*index, &budget_.inflate()) : detail::MemberBuffer(),
+                                     kContentPath, &budget_);
   parseStyles(document.root());
-  detail::forEachDescendant(document.root(), "table:table", [&](pugi::xml_node table) {
-    parseTable(table, text::trim(requiredAttribute(table, "table:name")));
-  });
+
+  // One walk gives every table its rows, those of the tables nested in it included, in document order. A
+  // row listed for more than one table is a copy the workbook pays for, so it counts as a cell.
+  struct Listed {
+    pugi::xml_node table;
+    std::vector<pugi::xml_node> rows;
+  };
+  std::vector<Listed> tables;
+  std::vector<std::size_t> open;
+  const pugi::xml_node root = document.root();
+  pugi::xml_node node = root.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element) {
+      if (isNamed(node, "table:table")) {
+        budget_.countSheet();
+        open.push_back(tables.size());
+        tables.push_back(Listed{node, {}});
+      } else if (isNamed(node, "table:table-row") && !open.empty()) {
+        if (open.size() > 1) {
+          nested_ = true;
+          budget_.addCells(static_cast<std::int64_t>(open.size()) - 1);
+        }
+        for (const std::size_t table : open) tables[table].rows.push_back(node);
+      }
+      if (node.first_child()) {
+        node = node.first_child();
+        continue;
+      }
+    }
+    // Leave the node, and every ancestor whose last child it ends.
+    for (;;) {
+      if (isNamed(node, "table:table")) open.pop_back();
+      if (node.next_sibling()) {
+        node = node.next_sibling();
+        break;
+      }
+      node = node.parent();
+      if (node == root) {
+        node = pugi::xml_node();
+        break;
+      }
+    }
+  }
+  for (Listed& listed : tables) {
+    const std::string name = text::trim(requiredAttribute(listed.table, "table:name"));
+    parseTable(name, listed.rows);
+    std::vector<pugi::xml_node>().swap(listed.rows);
+  }
+  // The rows decoded for nested tables point into the document, which ends here.
+  emptyRows_.clear();
+  decodedRows_.clear();
 }
 
 void OdsDecoder::parseStyles(pugi::xml_node document) {
@@ -86,25 +160,50 @@ void OdsDecoder::parseStyles(pugi::xml_node document) {
   });
 }
 
-void OdsDecoder::parseTable(pugi::xml_node tableElement, const std::string& name) {
-  TableState state{putTable(name), detail::TableGuard(name), {}};
-  std::vector<pugi::xml_node> rows;
-  detail::forEachDescendant(tableElement, "table:table-row", [&](pugi::xml_node row) { rows.push_back(row); });
+void OdsDecoder::parseTable(const std::string& name, const std::vector<pugi::xml_node>& rows) {
+  TableState state{putTable(name), detail::TableGuard(name, budget_), name, {}};
+  budget_.setPlace(kContentPath, name);
   // Trailing rows without a value are dropped unread: their repetition counts and styles play no part.
-  while (!rows.empty()) {
-    bool empty = true;
-    for (const pugi::xml_node cell : findCells(rows.back())) {
+  std::size_t kept = rows.size();
+  while (kept > 0 && isEmptyRowElement(rows[kept - 1], state, rows, kept - 1)) --kept;
+  for (std::size_t i = 0; i < kept; ++i) {
+    if (!nested_) {
+      DecodedRow row = decodeRow(rows[i], state);
+      appendRow(row, false, state);
+      continue;
+    }
+    auto found = decodedRows_.find(rows[i].internal_object());
+    if (found == decodedRows_.end()) {
+      found = decodedRows_.emplace(rows[i].internal_object(), decodeRow(rows[i], state)).first;
+    }
+    appendRow(found->second, true, state);
+  }
+  state.guard.checkGrid(state.table.maxRows, state.table.maxCols);
+  normalizeTable(state.table);
+}
+
+bool OdsDecoder::isEmptyRowElement(pugi::xml_node row, TableState& state, const std::vector<pugi::xml_node>& rows,
+                                   std::size_t position) {
+  if (nested_) {
+    if (const auto found = emptyRows_.find(row.internal_object()); found != emptyRows_.end()) return found->second;
+  }
+  bool empty = true;
+  std::int64_t column = 1;
+  for (const pugi::xml_node cell : findCells(row)) {
+    try {
       if (!std::holds_alternative<std::monostate>(readCell(cell))) {
         empty = false;
         break;
       }
+    } catch (const Error&) {
+      std::int64_t line = 1;
+      for (std::size_t i = 0; i < position; ++i) line += repeatForPlace(rows[i], "table:number-rows-repeated");
+      state.rethrowAt(column, line);
     }
-    if (!empty) break;
-    rows.pop_back();
+    column += repeatForPlace(cell, "table:number-columns-repeated");
   }
-  for (const pugi::xml_node row : rows) parseRow(row, state);
-  state.guard.checkGrid(state.table.maxRows, state.table.maxCols);
-  normalizeTable(state.table);
+  if (nested_) emptyRows_.emplace(row.internal_object(), empty);
+  return empty;
 }
 
 std::vector<pugi::xml_node> OdsDecoder::findCells(pugi::xml_node row) {
@@ -121,51 +220,86 @@ std::int64_t OdsDecoder::getCellRepeated(pugi::xml_node cell) {
   return readRepeat(cell, "table:number-columns-repeated");
 }
 
-void OdsDecoder::parseRow(pugi::xml_node row, TableState& state) {
+OdsDecoder::DecodedRow OdsDecoder::decodeRow(pugi::xml_node row, TableState& state) {
   const std::vector<pugi::xml_node> cells = findCells(row);
+  const auto rowNumber = static_cast<std::int64_t>(state.table.rows.size()) + 1;
+  DecodedRow decoded;
   std::vector<CellValue> cellValues;
   cellValues.reserve(cells.size());
-  for (const pugi::xml_node cell : cells) cellValues.push_back(readCell(cell));
+  for (const pugi::xml_node cell : cells) {
+    try {
+      cellValues.push_back(readCell(cell));
+    } catch (const Error&) {
+      std::int64_t column = 1;
+      for (std::size_t i = 0; i < cellValues.size(); ++i) {
+        column += repeatForPlace(cells[i], "table:number-columns-repeated");
+      }
+      state.rethrowAt(column, rowNumber);
+    }
+  }
   // Trailing cells without a value are dropped with their styles and repetition counts.
   std::size_t kept = cellValues.size();
   while (kept > 0 && std::holds_alternative<std::monostate>(cellValues[kept - 1])) --kept;
 
-  std::vector<CellValue> values;
-  std::vector<StyleRef> styles;
+  std::vector<CellValue>& values = decoded.values;
   for (std::size_t i = 0; i < kept; ++i) {
-    const std::int64_t repeat = getCellRepeated(cells[i]);
+    std::int64_t repeat = 0;
+    try {
+      repeat = getCellRepeated(cells[i]);
+    } catch (const Error&) {
+      state.rethrowAt(static_cast<std::int64_t>(values.size()) + 1, rowNumber);
+    }
     const CellStyle* style = &CellStyle::defaultStyle();
     if (const auto name = detail::attribute(cells[i], "table:style-name")) {
       const auto found = cellStylesByName_.find(*name);
       if (found != cellStylesByName_.end()) style = &found->second;
     }
+    const bool present = !std::holds_alternative<std::monostate>(cellValues[i]);
     if (repeat <= 0) {
-      countFilledColumn(state.table, values, cellValues[i]);
+      if (present) decoded.filledLength = std::max(decoded.filledLength, static_cast<std::int64_t>(values.size()));
       continue;
     }
     state.guard.checkRowGrowth(static_cast<std::int64_t>(values.size()), repeat);
-    const StyleRef ref = state.refOf(*style);
+    const std::uint64_t text = textBytesOf(cellValues[i]);
+    if (text > 0) budget_.addText(text * static_cast<std::uint64_t>(repeat));
+    decoded.textBytes += text * static_cast<std::uint64_t>(repeat);
     values.insert(values.end(), static_cast<std::size_t>(repeat - 1), cellValues[i]);
     values.push_back(std::move(cellValues[i]));
-    styles.insert(styles.end(), static_cast<std::size_t>(repeat), ref);
-    countFilledColumn(state.table, values, values.back());
+    decoded.styles.insert(decoded.styles.end(), static_cast<std::size_t>(repeat), style);
+    if (present) decoded.filledLength = static_cast<std::int64_t>(values.size());
   }
+  try {
+    decoded.repeat = getRowRepeated(row);
+  } catch (const Error&) {
+    state.rethrowAt(1, rowNumber);
+  }
+  return decoded;
+}
 
-  const std::int64_t repeat = getRowRepeated(row);
+void OdsDecoder::appendRow(DecodedRow& row, bool keep, TableState& state) {
   SpreadsheetTable& table = state.table;
-  if (repeat > 0) {
-    state.guard.addRows(static_cast<std::int64_t>(table.rows.size()), repeat,
-                        static_cast<std::int64_t>(values.size()));
-    for (std::int64_t copy = 1; copy < repeat; ++copy) {
-      table.rows.push_back(values);
-      table.rowStyles.push_back(styles);
-    }
-    table.rows.push_back(std::move(values));
-    table.rowStyles.push_back(std::move(styles));
-    countFilledRow(table, table.rows.back());
-  } else {
-    countFilledRow(table, values);
+  if (row.filledLength > table.maxCols) table.maxCols = row.filledLength;
+  if (row.repeat <= 0) {
+    countFilledRow(table, row.values);
+    return;
   }
+  const std::int64_t repeat = row.repeat;
+  state.guard.addRows(static_cast<std::int64_t>(table.rows.size()), repeat,
+                      static_cast<std::int64_t>(row.values.size()));
+  // The decoding paid for one copy of the row's text; a kept row is copied once more.
+  const std::int64_t copies = keep ? repeat : repeat - 1;
+  if (row.textBytes > 0 && copies > 0) budget_.addText(row.textBytes * static_cast<std::uint64_t>(copies));
+  std::vector<StyleRef> styles;
+  styles.reserve(row.styles.size());
+  for (const CellStyle* style : row.styles) styles.push_back(state.refOf(*style));
+  for (std::int64_t copy = 1; copy < repeat; ++copy) {
+    table.rows.push_back(row.values);
+    table.rowStyles.push_back(styles);
+  }
+  if (keep) table.rows.push_back(row.values);
+  else table.rows.push_back(std::move(row.values));
+  table.rowStyles.push_back(std::move(styles));
+  countFilledRow(table, table.rows.back());
 }
 
 CellValue OdsDecoder::readCell(pugi::xml_node cell) {
@@ -183,7 +317,7 @@ CellValue OdsDecoder::readCell(pugi::xml_node cell) {
   if (type == "boolean") {
     return StringExtension::equalsIgnoreCase(requiredAttribute(cell, "office:boolean-value"), "true");
   }
-  if (type == "date") return detail::isoDateTimeText(requiredAttribute(cell, "office:date-value"));
+  if (type == "date") return clock_.isoDateTimeText(requiredAttribute(cell, "office:date-value"));
   if (type == "time") {
     const std::string_view text = requiredAttribute(cell, "office:time-value");
     std::string time = StringExtension::getRange(text, 2, static_cast<std::int64_t>(text::utf16Length(text)) - 1);

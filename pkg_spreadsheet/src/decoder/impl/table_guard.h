@@ -1,18 +1,21 @@
 // TableGuard: keeps one table being decoded within the limits of pkg_spreadsheet/src/limits.h, so that no
-// workbook can make the decoder build more rows, columns or cells than those limits allow.
+// workbook can make the decoder build more rows, columns or cells than those limits allow, and charges its
+// cells to the workbook's budget (a row without values as one cell).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "pkg_core/src/exceptions/errors.h"
+#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 #include "pkg_spreadsheet/src/limits.h"
 
 namespace qv::detail {
 
 class TableGuard {
  public:
-  explicit TableGuard(const std::string& name) : name_(name) {}
+  TableGuard(const std::string& name, DecodeBudget& budget) : name_(name), budget_(budget) {}
 
   // Throws when a row of `length` values is longer than a table's columns allow.
   void checkRowLength(std::int64_t length) const {
@@ -32,11 +35,20 @@ class TableGuard {
     if (count > kMaxTableRows - rowsBefore) fail("more than " + std::to_string(kMaxTableRows) + " rows");
     checkRowLength(length);
     addCells(count * length);
+    const std::int64_t charged = count * std::max<std::int64_t>(length, 1);
+    budget_.addCells(charged);
+    charged_ += charged;
   }
 
-  // Throws when the table, cut and padded to maxRows x maxCols, would pass the cell limit.
-  void checkGrid(std::int64_t maxRows, std::int64_t maxCols) const {
-    if (maxRows * maxCols > kMaxTableCells) failCells();
+  // Throws when the table, cut and padded to maxRows x maxCols, would pass the table's cell limit or the
+  // workbook's cell budget.
+  void checkGrid(std::int64_t maxRows, std::int64_t maxCols) {
+    const std::int64_t grid = maxRows * maxCols;
+    if (grid > kMaxTableCells) failCells();
+    if (grid > charged_) {
+      budget_.addCells(grid - charged_);
+      charged_ = grid;
+    }
   }
 
  private:
@@ -50,7 +62,9 @@ class TableGuard {
   }
 
   std::string name_;
+  DecodeBudget& budget_;
   std::int64_t cells_ = 0;
+  std::int64_t charged_ = 0;  // cells charged to the workbook
 };
 
 }  // namespace qv::detail

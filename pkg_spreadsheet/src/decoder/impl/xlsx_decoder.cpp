@@ -1,7 +1,9 @@
 #include "pkg_spreadsheet/src/decoder/impl/xlsx_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
+#include <variant>
 
 #include <pugixml.hpp>
 
@@ -9,6 +11,8 @@
 #include "pkg_core/src/extensions/string_extension.h"
 #include "pkg_core/src/text/number_text.h"
 #include "pkg_core/src/text/text.h"
+#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
+#include "pkg_spreadsheet/src/decoder/impl/error_place.h"
 #include "pkg_spreadsheet/src/decoder/impl/number_reading.h"
 #include "pkg_spreadsheet/src/decoder/impl/table_guard.h"
 #include "pkg_spreadsheet/src/decoder/impl/xml_document.h"
@@ -145,6 +149,7 @@ std::int64_t lettersToNumeric(std::string_view letters) {
 struct XlsxDecoder::TableState {
   SpreadsheetTable& table;
   detail::TableGuard guard;
+  std::string name;
   std::string member;
   std::vector<StyleRef> xfRefs;  // cell format -> the table's reference, kNoStyle until first used
   StyleRef defaultRef = kNoStyle;
@@ -156,14 +161,19 @@ struct XlsxDecoder::TableState {
   }
 };
 
-XlsxDecoder::XlsxDecoder(detail::ZipArchive& archive) : archive_(archive) {
+XlsxDecoder::XlsxDecoder(detail::ZipArchive& archive, detail::DecodeBudget& budget)
+    : archive_(archive), budget_(budget) {
   parseRelations();
   if (stylesTarget_) styles_ = readMember("xl/" + *stylesTarget_);
-  parseFormattingIndexes();
-  parseNumberFormatting();
-  parseColors();
-  parsePatternFills();
-  parseCellStyleDefinitions();
+  try {
+    parseFormattingIndexes();
+    parseNumberFormatting();
+    parseColors();
+    parsePatternFills();
+    parseCellStyleDefinitions();
+  } catch (const Error&) {
+    detail::rethrowWithPlace("member 'xl/" + stylesTarget_.value_or("") + "'");
+  }
   styles_.reset();
   parseSharedStrings();
   parseContent();
@@ -174,7 +184,15 @@ XlsxDecoder::~XlsxDecoder() = default;
 std::unique_ptr<detail::XmlDocument> XlsxDecoder::readMember(const std::string& path) const {
   const auto index = archive_.find(path);
   if (!index) return nullptr;
-  return std::make_unique<detail::XmlDocument>(archive_.read(*index), path);
+  budget_.setPlace(path);
+  return std::make_unique<detail::XmlDocument>(archive_.read(*index, &budget_.inflate()), path, &budget_);
+}
+
+std::unique_ptr<detail::XmlDocument> XlsxDecoder::readRequiredMember(const std::string& path) const {
+  const auto index = archive_.find(path);
+  budget_.setPlace(path);
+  return std::make_unique<detail::XmlDocument>(
+      index ? archive_.read(*index, &budget_.inflate()) : detail::MemberBuffer(), path, &budget_);
 }
 
 void XlsxDecoder::parseRelations() {
@@ -306,7 +324,9 @@ void XlsxDecoder::parseSharedStrings() {
   const auto document = readMember("xl/" + *sharedStringsTarget_);
   if (!document) return;
   detail::forEachDescendant(document->root(), "si", [&](pugi::xml_node item) {
-    sharedStrings_.push_back(parseSharedString(item));
+    std::string text = parseSharedString(item);
+    budget_.addText(text.size());
+    sharedStrings_.push_back(std::move(text));
   });
 }
 
@@ -321,13 +341,13 @@ std::string XlsxDecoder::parseSharedString(pugi::xml_node item) const {
 }
 
 void XlsxDecoder::parseContent() {
-  const auto index = archive_.find(kWorkbookPath);
-  const detail::XmlDocument workbook(index ? archive_.read(*index) : detail::MemberBuffer(),
-                                     kWorkbookPath);
-  detail::forEachDescendant(workbook.root(), "sheet", [&](pugi::xml_node sheet) { parseTable(sheet); });
+  const auto workbook = readRequiredMember(std::string(kWorkbookPath));
+  DecodedMembers decoded;
+  detail::forEachDescendant(workbook->root(), "sheet", [&](pugi::xml_node sheet) { parseTable(sheet, decoded); });
 }
 
-void XlsxDecoder::parseTable(pugi::xml_node sheet) {
+void XlsxDecoder::parseTable(pugi::xml_node sheet, DecodedMembers& decoded) {
+  budget_.countSheet();
   const std::string name = text::trim(requiredAttribute(sheet, "name", kWorkbookPath));
   const auto id = detail::attributeNS(sheet, "id", kRelationshipsNs);
   if (!id) missingAttribute("r:id", "sheet", kWorkbookPath);
@@ -338,12 +358,38 @@ void XlsxDecoder::parseTable(pugi::xml_node sheet) {
   const std::string& path = target->second;
   const std::string member = !path.empty() && path[0] == '/' ? path.substr(1) : "xl/" + path;
 
-  TableState state{putTable(name), detail::TableGuard(name), member, {}, kNoStyle, 0};
+  // A member decoded for an earlier sheet, whose table still stands in tables_, gives this sheet a copy.
+  const auto earlier = decoded.byMember.find(member);
+  if (earlier != decoded.byMember.end() && decoded.memberOfEntry[earlier->second] == member) {
+    const std::size_t source = earlier->second;
+    const auto entry = tableIndexOf(name);
+    if (entry && *entry == source) return;  // the same name again: decoding again gives the same table
+    const SpreadsheetTable& original = tables_[source].second;
+    budget_.setPlace(member, name);
+    budget_.addCells(static_cast<std::int64_t>(original.rows.size()) * std::max<std::int64_t>(original.maxCols, 1));
+    for (const auto& row : original.rows) {
+      for (const CellValue& value : row) {
+        if (const auto* text = std::get_if<std::string>(&value)) budget_.addText(text->size());
+      }
+    }
+    SpreadsheetTable copy = original;
+    putTable(name) = std::move(copy);
+    const std::size_t position = *tableIndexOf(name);
+    decoded.memberOfEntry.resize(tables_.size());
+    decoded.memberOfEntry[position] = member;
+    return;
+  }
+
+  TableState state{putTable(name), detail::TableGuard(name, budget_), name, member, {}, kNoStyle, 0};
+  const std::size_t position = *tableIndexOf(name);
+  decoded.memberOfEntry.resize(tables_.size());
+  decoded.memberOfEntry[position] = member;
+  decoded.byMember[member] = position;
   state.xfRefs.assign(xfCellStyles_.size(), kNoStyle);
   {
-    const auto index = archive_.find(member);
-    const detail::XmlDocument document(index ? archive_.read(*index) : detail::MemberBuffer(), member);
-    const pugi::xml_node worksheet = detail::firstChild(document.root(), "worksheet");
+    const auto document = readRequiredMember(member);
+    budget_.setPlace(member, name);
+    const pugi::xml_node worksheet = detail::firstChild(document->root(), "worksheet");
     const pugi::xml_node sheetData = detail::firstChild(worksheet, "sheetData");
     for (pugi::xml_node row = detail::nextElement(sheetData.first_child(), "row"); row;
          row = detail::nextElement(row.next_sibling(), "row")) {
@@ -354,16 +400,31 @@ void XlsxDecoder::parseTable(pugi::xml_node sheet) {
   normalizeTable(state.table);
 }
 
+void XlsxDecoder::rethrowAt(const TableState& state, pugi::xml_node cell, pugi::xml_node row) {
+  std::string place = "member '" + state.member + "', sheet '" + state.name + "'";
+  if (const auto reference = cell ? detail::attribute(cell, "r") : std::nullopt) {
+    place += ", cell " + std::string(*reference);
+  } else if (const auto number = detail::attribute(row, "r")) {
+    place += ", row " + std::string(*number);
+  }
+  detail::rethrowWithPlace(place);
+}
+
 void XlsxDecoder::parseRow(pugi::xml_node row, TableState& state) {
   std::vector<CellValue> values;
   std::vector<StyleRef> styles;
   values.reserve(state.lastRowLength);
   styles.reserve(state.lastRowLength);
-  for (pugi::xml_node cell = detail::nextElement(row.first_child(), "c"); cell;
-       cell = detail::nextElement(cell.next_sibling(), "c")) {
-    parseCell(cell, state, values, styles);
+  pugi::xml_node cell;
+  std::int64_t rowNumber = 0;
+  try {
+    for (cell = detail::nextElement(row.first_child(), "c"); cell; cell = detail::nextElement(cell.next_sibling(), "c")) {
+      parseCell(cell, state, values, styles);
+    }
+    rowNumber = readInteger(requiredAttribute(row, "r", state.member));
+  } catch (const Error&) {
+    rethrowAt(state, cell, row);
   }
-  const std::int64_t rowNumber = readInteger(requiredAttribute(row, "r", state.member));
   SpreadsheetTable& table = state.table;
   if (isNotEmptyRow(values)) {
     const auto have = static_cast<std::int64_t>(table.rows.size());
@@ -417,12 +478,18 @@ void XlsxDecoder::parseCell(pugi::xml_node cell, TableState& state, std::vector<
       if (index < 0 || index >= static_cast<std::int64_t>(sharedStrings_.size())) {
         throw RangeError("Invalid shared string index: " + std::to_string(index));
       }
-      value = sharedStrings_[static_cast<std::size_t>(index)];
+      const std::string& shared = sharedStrings_[static_cast<std::size_t>(index)];
+      budget_.addText(shared.size());
+      value = shared;
     } else if (*type == "b") {
       value = text == "1";
     } else {
       value = std::string(text);
     }
+  }
+  // Shared strings are charged before their copy; every other text is already bounded by its member.
+  if (const auto* text = std::get_if<std::string>(&value); text && (!type || *type != "s")) {
+    budget_.addText(text->size());
   }
   values.push_back(std::move(value));
 

@@ -23,6 +23,7 @@ class xml_node;
 namespace qv {
 
 namespace detail {
+class DecodeBudget;
 class XmlDocument;
 class TableGuard;
 }  // namespace detail
@@ -37,9 +38,9 @@ std::int64_t lettersToNumeric(std::string_view letters);
 
 class XlsxDecoder : public SpreadsheetDecoder {
  public:
-  // Decodes every sheet of the workbook in `archive`, which is read only during construction. Throws on
-  // the first error; see SpreadsheetDecoder::decodeBytes.
-  explicit XlsxDecoder(detail::ZipArchive& archive);
+  // Decodes every sheet of the workbook in `archive` within `budget`; both are used only during
+  // construction. Throws on the first error; see SpreadsheetDecoder::decodeBytes.
+  XlsxDecoder(detail::ZipArchive& archive, detail::DecodeBudget& budget);
   ~XlsxDecoder() override;
 
  private:
@@ -57,7 +58,14 @@ class XlsxDecoder : public SpreadsheetDecoder {
   void parseContent();
 
   std::string parseSharedString(pugi::xml_node item) const;
-  void parseTable(pugi::xml_node sheet);
+  // Worksheet member -> the position in tables_ of the table decoded from it, so that sheets naming one
+  // member share one decoding.
+  struct DecodedMembers {
+    std::unordered_map<std::string, std::size_t> byMember;
+    std::vector<std::string> memberOfEntry;  // by position in tables_: the member its table came from
+  };
+
+  void parseTable(pugi::xml_node sheet, DecodedMembers& decoded);
   void parseRow(pugi::xml_node row, TableState& state);
   void parseCell(pugi::xml_node cell, TableState& state, std::vector<CellValue>& values,
                  std::vector<StyleRef>& styles);
@@ -66,8 +74,14 @@ class XlsxDecoder : public SpreadsheetDecoder {
   std::string colorText(pugi::xml_node color) const;
   std::int64_t getColorIndex(pugi::xml_node xf) const;
   std::unique_ptr<detail::XmlDocument> readMember(const std::string& path) const;
+  // The member at `path` parsed within the budget; an empty text when `path` is missing.
+  std::unique_ptr<detail::XmlDocument> readRequiredMember(const std::string& path) const;
+  // Rethrows the error in flight with the member, sheet and cell (or row) appended where the message has
+  // no fixed text.
+  [[noreturn]] static void rethrowAt(const TableState& state, pugi::xml_node cell, pugi::xml_node row);
 
   detail::ZipArchive& archive_;
+  detail::DecodeBudget& budget_;
   std::vector<std::int64_t> numFormatIds_;
   // How number cells of each cell format read, worked out once from the two number-format lists.
   std::vector<NumberKind> numberKinds_;

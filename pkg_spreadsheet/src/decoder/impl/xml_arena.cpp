@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <pugixml.hpp>
@@ -20,6 +21,22 @@
 #endif
 
 namespace qv::detail {
+
+namespace {
+
+thread_local XmlTreeMeter* activeMeter = nullptr;
+
+// False when the thread's meter refuses `size` more bytes.
+bool metered(std::size_t size) {
+  XmlTreeMeter* meter = activeMeter;
+  return !meter || meter->take(size);
+}
+
+}  // namespace
+
+XmlTreeMeter::XmlTreeMeter(std::uint64_t limit) : limit_(limit), previous_(activeMeter) { activeMeter = this; }
+
+XmlTreeMeter::~XmlTreeMeter() { activeMeter = previous_; }
 
 #if QV_XML_ARENA
 namespace {
@@ -68,6 +85,7 @@ void dropChunk(Chunk* chunk) {
 }
 
 void* allocate(std::size_t size) {
+  if (!metered(size)) return nullptr;
   const std::size_t need = roundUp(size, alignof(Header)) + sizeof(Header);
   const std::lock_guard<std::mutex> lock(mutex);
   Chunk* chunk = nullptr;
@@ -113,7 +131,21 @@ void useXmlArena() {
 
 #else
 
-void useXmlArena() {}
+namespace {
+
+void* allocate(std::size_t size) { return metered(size) ? std::malloc(size) : nullptr; }
+
+void deallocate(void* pointer) { std::free(pointer); }
+
+}  // namespace
+
+void useXmlArena() {
+  static const bool installed = [] {
+    pugi::set_memory_management_functions(allocate, deallocate);
+    return true;
+  }();
+  (void)installed;
+}
 
 #endif
 

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/text/text.h"
+#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 #include "pkg_spreadsheet/src/decoder/impl/xml_arena.h"
 
 namespace qv::detail {
@@ -42,9 +45,12 @@ bool isXmlSpace(std::string_view text) {
 }  // namespace
 
 // The arena is in place before the document member is made.
-XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member)
+XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudget* budget)
     : bytes_((useXmlArena(), std::move(bytes))) {
   const std::string name(member);
+  // The tree's memory is counted until the constructor ends; only the parse allocates.
+  std::optional<XmlTreeMeter> meter;
+  if (budget) meter.emplace(budget->treeRoom());
   if (!isValidUtf8Text(bytes_.view())) {
     throw FormatException("Invalid UTF-8 in '" + name + "'");
   }
@@ -59,6 +65,10 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member)
   const pugi::xml_parse_result result =
       document_.load_buffer_inplace(bytes_.data(), size + 1, kParseOptions, pugi::encoding_utf8);
   if (!result) {
+    if (result.status == pugi::status_out_of_memory) {
+      if (meter && meter->refused()) budget->failTree(name);
+      throw FormatException("XML of '" + name + "' is too large for the memory available");
+    }
     throw FormatException("Invalid XML in '" + name + "': " + result.description() + " at offset " +
                           std::to_string(result.offset));
   }
@@ -83,6 +93,7 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member)
     throw FormatException("Invalid XML in '" + name + "': " +
                           (elements == 0 ? "no root element" : "more than one root element"));
   }
+  if (budget) budget->addTree(meter->used());
 }
 
 pugi::xml_node findDescendant(pugi::xml_node node, const char* name) {
@@ -109,20 +120,40 @@ std::optional<std::string_view> attribute(pugi::xml_node node, const char* name)
 
 std::optional<std::string_view> attributeNS(pugi::xml_node node, std::string_view localName,
                                             std::string_view namespaceUri) {
+  // The candidates in attribute order, then each prefix's nearest declaration in one pass over the
+  // attributes of the element and its ancestors: linear however many attributes there are.
+  struct Candidate {
+    std::string_view prefix;
+    std::string_view value;
+  };
+  std::vector<Candidate> candidates;
   for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
     const std::string_view qualified = attr.name();
     const std::size_t colon = qualified.find(':');
     if (colon == std::string_view::npos || qualified.substr(colon + 1) != localName) continue;
     const std::string_view prefix = qualified.substr(0, colon);
     if (prefix == "xmlns") continue;
-    const std::string declaration = "xmlns:" + std::string(prefix);
-    for (pugi::xml_node scope = node; scope && scope.type() == pugi::node_element; scope = scope.parent()) {
-      pugi::xml_attribute binding = scope.attribute(declaration.c_str());
-      if (binding) {
-        if (namespaceUri == binding.value()) return std::string_view(attr.value());
-        break;
-      }
+    candidates.push_back(Candidate{prefix, attr.value()});
+  }
+  if (candidates.empty()) return std::nullopt;
+  std::unordered_map<std::string_view, std::optional<std::string_view>> bindings;
+  for (const Candidate& candidate : candidates) bindings.emplace(candidate.prefix, std::nullopt);
+  std::size_t unresolved = bindings.size();
+  constexpr std::string_view kXmlns = "xmlns:";
+  for (pugi::xml_node scope = node; scope && scope.type() == pugi::node_element && unresolved > 0;
+       scope = scope.parent()) {
+    for (pugi::xml_attribute attr = scope.first_attribute(); attr; attr = attr.next_attribute()) {
+      const std::string_view name = attr.name();
+      if (name.size() < kXmlns.size() || name.compare(0, kXmlns.size(), kXmlns) != 0) continue;
+      const auto binding = bindings.find(name.substr(kXmlns.size()));
+      if (binding == bindings.end() || binding->second) continue;
+      binding->second = std::string_view(attr.value());
+      --unresolved;
     }
+  }
+  for (const Candidate& candidate : candidates) {
+    const std::optional<std::string_view>& binding = bindings.at(candidate.prefix);
+    if (binding && *binding == namespaceUri) return candidate.value;
   }
   return std::nullopt;
 }

@@ -17,13 +17,16 @@
 
 namespace qv::detail {
 
+class DecodeBudget;
+
 class XmlDocument {
  public:
   // Checks that `bytes` are strict UTF-8 and parses them in place. White-space text nodes are kept, CDATA,
   // comments and processing instructions are nodes of their own, and line ends stay as written. Throws
   // qv::FormatException naming `member` for bad UTF-8, XML that is not well formed, or a text without
-  // exactly one root element.
-  XmlDocument(MemberBuffer bytes, std::string_view member);
+  // exactly one root element, for a tree that needs more memory than the budget leaves (when given one),
+  // and for a tree that the memory available cannot hold.
+  XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudget* budget = nullptr);
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 

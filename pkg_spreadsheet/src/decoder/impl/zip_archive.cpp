@@ -71,7 +71,7 @@ std::optional<std::uint64_t> ZipArchive::find(std::string_view path) const {
   return static_cast<std::uint64_t>(index);
 }
 
-MemberBuffer ZipArchive::read(std::uint64_t index) const {
+MemberBuffer ZipArchive::read(std::uint64_t index, InflateBudget* budget) const {
   zip_stat_t stat;
   zip_stat_init(&stat);
   if (zip_stat_index(archive_, index, 0, &stat) != 0) {
@@ -95,11 +95,15 @@ MemberBuffer ZipArchive::read(std::uint64_t index) const {
     const std::uint64_t plausible = std::max(kMinInitialCapacity, stat.comp_size * kMaxPlausibleRatio);
     if (stat.comp_size < kMaxMemberBytes && plausible < initial) initial = plausible;
   }
+  // The workbook's budget is charged with the bytes that really arrive, so a member that lies about its
+  // size fails as damaged, not as too large; the buffer never grows past what is left of the budget.
+  const std::uint64_t room = budget ? budget->limit - std::min(budget->used, budget->limit) : UINT64_MAX;
+  initial = std::min(initial, room);
   // One byte more than declared, so that a member that inflates past its declared size is noticed.
   MemberBuffer buffer(static_cast<std::size_t>(initial) + 1);
   for (;;) {
     if (buffer.size() == buffer.capacity()) {
-      const std::uint64_t wanted = std::min<std::uint64_t>(buffer.capacity() * 2, declared + 1);
+      const std::uint64_t wanted = std::min({buffer.capacity() * 2, declared + 1, room + 1});
       buffer.grow(static_cast<std::size_t>(wanted));
     }
     const zip_int64_t got =
@@ -113,11 +117,16 @@ MemberBuffer ZipArchive::read(std::uint64_t index) const {
       throw FormatException("Invalid ZIP member '" + name + "': inflates past its declared size of " +
                             std::to_string(declared) + " bytes");
     }
+    if (buffer.size() > room) {
+      throw FormatException("Workbook is too large: its members inflate to more than " +
+                            std::to_string(budget->limit) + " bytes (member '" + name + "')");
+    }
   }
   if (buffer.size() != declared) {
     throw FormatException("Invalid ZIP member '" + name + "': " + std::to_string(buffer.size()) +
                           " bytes instead of the declared " + std::to_string(declared));
   }
+  if (budget) budget->used += buffer.size();
   return buffer;
 }
 

@@ -38,6 +38,12 @@ class MemberBuffer {
   std::size_t capacity_ = 0;
 };
 
+// The bytes that inflating may still produce over one decoding; read() takes from it as data arrives.
+struct InflateBudget {
+  std::uint64_t limit = 0;
+  std::uint64_t used = 0;
+};
+
 class ZipArchive {
  public:
   // Opens the archive held in `bytes` without copying them. Throws qv::FormatException when the bytes are
@@ -52,8 +58,8 @@ class ZipArchive {
 
   // The decompressed bytes of member `index`. Throws qv::FormatException when the member declares more than
   // kMaxMemberBytes (before inflating anything), is encrypted or damaged, or inflates to another size than
-  // it declares.
-  MemberBuffer read(std::uint64_t index) const;
+  // it declares, and when given a budget, as soon as the bytes inflated would pass what is left of it.
+  MemberBuffer read(std::uint64_t index, InflateBudget* budget = nullptr) const;
 
  private:
   zip* archive_ = nullptr;

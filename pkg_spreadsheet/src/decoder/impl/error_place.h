@@ -1,0 +1,19 @@
+// Where a decoding error happened: the error in flight rethrown with its place appended to its message.
+//
+//   try { ... } catch (const qv::Error&) { qv::detail::rethrowWithPlace("member 'content.xml', cell B7"); }
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qv::detail {
+
+// Rethrows the error in flight. A FormatException or RangeError comes back as the same type with
+// " (" + place + ")" appended to its message; any other error (a StateError's fixed "No element" among them,
+// and a BudgetExceeded, which names its place already) passes unchanged. Call only from a catch block.
+[[noreturn]] void rethrowWithPlace(const std::string& place);
+
+// The name of the cell at `column` and `row` (both from 1), such as "B7".
+std::string cellName(std::int64_t column, std::int64_t row);
+
+}  // namespace qv::detail
