@@ -1,13 +1,13 @@
 #include "pkg_spreadsheet/src/decoder/impl/xml_arena.h"
 
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
 #include <pugixml.hpp>
+
+#include "pkg_spreadsheet/src/decoder/impl/platform_memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QV_XML_ARENA 0
@@ -41,7 +41,6 @@ XmlTreeMeter::~XmlTreeMeter() { activeMeter = previous_; }
 #if QV_XML_ARENA
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kChunkBytes = std::size_t{64} << 20;
 // A request above this gets a chunk of its own, so that big blocks waste no room in shared chunks.
 constexpr std::size_t kOwnChunkAbove = kChunkBytes / 4;
@@ -64,23 +63,16 @@ Chunk* current = nullptr;
 std::size_t roundUp(std::size_t value, std::size_t unit) { return (value + unit - 1) / unit * unit; }
 
 Chunk* newChunk(std::size_t bytes) {
-  const std::size_t size = roundUp(bytes, kHugePage);
-  // Map one huge page more than needed and trim, so that the chunk starts on a huge-page boundary.
-  void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = roundUp(start, kHugePage);
-  if (aligned > start) munmap(mapped, aligned - start);
-  const std::uintptr_t end = start + size + kHugePage;
-  if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-  Chunk* chunk = new (std::nothrow) Chunk{reinterpret_cast<char*>(aligned), size, 0, 0};
-  if (!chunk) munmap(reinterpret_cast<void*>(aligned), size);
+  const std::size_t size = roundUp(bytes, platform::kLargeBlockAlign);
+  void* block = platform::allocateLargeBlock(size);
+  if (!block) return nullptr;
+  Chunk* chunk = new (std::nothrow) Chunk{static_cast<char*>(block), size, 0, 0};
+  if (!chunk) platform::freeLargeBlock(block, size);
   return chunk;
 }
 
 void dropChunk(Chunk* chunk) {
-  munmap(chunk->base, chunk->size);
+  platform::freeLargeBlock(chunk->base, chunk->size);
   delete chunk;
 }
 
