@@ -46,6 +46,9 @@ TEST(NumberText, DoubleToString) {
       {-0.0, "-0.0"},     {1e21, "1e+21"},        {1.5e21, "1.5e+21"}, {1e20, "100000000000000000000.0"},
       {1e-7, "1e-7"},     {1.25e-7, "1.25e-7"},   {1e-6, "0.000001"}, {0.1 + 0.2, "0.30000000000000004"},
       {123456.789, "123456.789"}, {-1e-7, "-1e-7"},
+      // The digits come out whole whichever form (fixed or scientific) the library writes first.
+      {100.0, "100.0"}, {1e16, "10000000000000000.0"}, {0.001, "0.001"}, {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"}, {-2.5e-300, "-2.5e-300"},
   };
   for (const auto& [value, expected] : cases) EXPECT_EQ(doubleToString(value), expected) << expected;
   EXPECT_EQ(doubleToString(std::numeric_limits<double>::quiet_NaN()), "NaN");

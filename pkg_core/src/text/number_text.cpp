@@ -4,8 +4,17 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <version>
 
 #include "pkg_core/src/text/text.h"
+
+// Standard libraries without the double conversions of <charconv> (libc++ before 20, as on macOS) leave
+// __cpp_lib_to_chars undefined; fast_float reads and {fmt} writes reals there. CMake checks the same macro
+// to link them.
+#if !defined(__cpp_lib_to_chars)
+#include <fast_float/fast_float.h>
+#include <fmt/format.h>
+#endif
 
 namespace qv::text {
 namespace {
@@ -43,6 +52,41 @@ std::optional<std::int64_t> readDigits(std::string_view s, int radix, bool negat
     case 16: return readDigits(s, std::integral_constant<std::uint64_t, 16>{}, negative);
     default: return readDigits(s, static_cast<std::uint64_t>(radix), negative);
   }
+}
+
+// The shortest text that reads back as `x` (finite and positive), in the form the library picks: fixed
+// ("0.25", "100") or scientific ("1e+21", "2.5e-07").
+std::string_view shortestText(double x, char (&buf)[64]) {
+#if defined(__cpp_lib_to_chars)
+  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+  return {buf, static_cast<std::size_t>(res.ptr - buf)};
+#else
+  const auto res = fmt::format_to_n(buf, sizeof buf, "{}", x);
+  return {buf, res.size};
+#endif
+}
+
+// The significant digits of `text` (a positive number written as shortestText writes it), without leading
+// or trailing zeros, and in `exponent` the power of ten of the first of them.
+std::string significantDigits(std::string_view text, int& exponent) {
+  const std::size_t e = text.find_first_of("eE");
+  exponent = 0;
+  if (e != std::string_view::npos) {
+    const std::size_t from = e + 1 + (text[e + 1] == '+' ? 1 : 0);
+    std::from_chars(text.data() + from, text.data() + text.size(), exponent);
+  }
+  const std::string_view mantissa = text.substr(0, e);
+  const std::size_t point = mantissa.find('.');
+  const std::size_t intLen = point == std::string_view::npos ? mantissa.size() : point;
+  std::string digits;
+  for (const char c : mantissa) {
+    if (c != '.') digits.push_back(c);
+  }
+  const std::size_t lead = digits.find_first_not_of('0');
+  digits.erase(digits.find_last_not_of('0') + 1);
+  digits.erase(0, lead);
+  exponent += static_cast<int>(intLen) - 1 - static_cast<int>(lead);
+  return digits;
 }
 
 }  // namespace
@@ -100,7 +144,11 @@ std::optional<double> parseDouble(std::string_view input) {
   // The sign is already taken off; from_chars reads ".5" and "5." as they are.
   const std::string_view clean = s;
   double value = 0;
+#if defined(__cpp_lib_to_chars)
   const auto [ptr, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+#else
+  const auto [ptr, ec] = fast_float::from_chars(clean.data(), clean.data() + clean.size(), value);
+#endif
   if (ec == std::errc::result_out_of_range) {
     // Overflow reads as infinity, underflow as zero, like the platform's reading.
     const auto e = clean.find_first_of("eE");
@@ -117,24 +165,11 @@ std::string doubleToString(double x) {
   if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
   if (x == 0) return std::signbit(x) ? "-0.0" : "0.0";
 
-  // Shortest round-trip digits in scientific form: d[.ddd]e[+-]XX.
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-  std::string sign;
-  if (sci[0] == '-') {
-    sign = "-";
-    sci.remove_prefix(1);
-  }
-  const std::size_t ePos = sci.find('e');
-  std::string digits;
-  for (const char c : sci.substr(0, ePos)) {
-    if (c != '.') digits.push_back(c);
-  }
-  int exponent = 0;
-  std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
-
   const double magnitude = std::fabs(x);
+  const std::string sign = x < 0 ? "-" : "";
+  char buf[64];
+  int exponent = 0;
+  const std::string digits = significantDigits(shortestText(magnitude, buf), exponent);
   if (magnitude >= 1e21 || magnitude < 1e-6) {
     std::string out = sign + digits.substr(0, 1);
     if (digits.size() > 1) out += "." + digits.substr(1);
