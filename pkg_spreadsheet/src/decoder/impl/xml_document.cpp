@@ -7,14 +7,16 @@
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/text/text.h"
 #include "pkg_spreadsheet/src/decoder/impl/xml_arena.h"
+#include "pkg_spreadsheet/src/decoder/impl/xml_wellformed.h"
 
 namespace qv::detail {
 
 namespace {
 
 // Line ends are left alone (a lone carriage return stays), and attribute values are not re-spaced. Fragment
-// mode keeps text outside the root element as nodes, so that it can be refused below.
-constexpr unsigned kParseOptions = pugi::parse_escapes | pugi::parse_cdata | pugi::parse_ws_pcdata |
+// mode keeps text outside the root element as nodes, so that it can be refused below. References are
+// resolved by parseWellFormed, which refuses the ones XML does not define.
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_ws_pcdata |
                                    pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
                                    pugi::parse_doctype | pugi::parse_fragment;
 
@@ -48,16 +50,11 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member)
   if (!isValidUtf8Text(bytes_.view())) {
     throw FormatException("Invalid UTF-8 in '" + name + "'");
   }
-  // XML allows no NUL character, and pugixml would take one for the end of the text.
-  if (bytes_.size() && std::memchr(bytes_.data(), 0, bytes_.size())) {
-    throw FormatException("Invalid XML in '" + name + "': NUL character");
-  }
   // A closing NUL gives the in-place parser room to end the last text node without losing its last byte.
   const std::size_t size = bytes_.size();
   bytes_.grow(size + 1);
   bytes_.data()[size] = '\0';
-  const pugi::xml_parse_result result =
-      document_.load_buffer_inplace(bytes_.data(), size + 1, kParseOptions, pugi::encoding_utf8);
+  const pugi::xml_parse_result result = parseWellFormed(document_, bytes_.data(), size, kParseOptions, name);
   if (!result) {
     throw FormatException("Invalid XML in '" + name + "': " + result.description() + " at offset " +
                           std::to_string(result.offset));
