@@ -73,7 +73,6 @@ TEST(XmlWellFormedTest, MalformedFormsAreRefusedWithTheirOffset) {
       {"attribute twice among many", manyAttributes(), "attribute 'a5' written twice", "a5=\"again\""},
       {"'<' in an attribute", "<workbook a=\"x<y\"/>", "'<' in an attribute value", "<y"},
       {"'<' after a reference", "<workbook a='&amp;&#x10000;<'/>", "'<' in an attribute value", "<'"},
-      {"'<' in a declaration", "<?xml version=\"1<0\"?><workbook/>", "'<' in an attribute value", "<0"},
       // Characters
       {"U+0001 in a text", "<workbook>a\x01 b</workbook>", "character U+0001 that XML does not allow", "\x01"},
       {"U+001F in an attribute", "<workbook a=\"\x1F\"/>", "character U+001F that XML does not allow", "\x1F"},

@@ -14,9 +14,8 @@ namespace qv::detail {
 namespace {
 
 // Line ends are left alone (a lone carriage return stays), and attribute values are not re-spaced. Fragment
-// mode keeps text outside the root element as nodes, so that it can be refused below. References are
-// resolved by parseWellFormed, which refuses the ones XML does not define.
-constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_ws_pcdata |
+// mode keeps text outside the root element as nodes, so that it can be refused below.
+constexpr unsigned kParseOptions = pugi::parse_escapes | pugi::parse_cdata | pugi::parse_ws_pcdata |
                                    pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
                                    pugi::parse_doctype | pugi::parse_fragment;
 

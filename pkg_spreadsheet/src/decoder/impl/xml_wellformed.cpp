@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "pkg_core/src/exceptions/errors.h"
@@ -16,7 +18,7 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // Bytes tested per step of the character scan: enough for the compiler to vectorise the test.
 constexpr std::size_t kScanBlock = 64;
 
-// Attributes of one element compared pairwise; an element with more goes through a hash set instead.
+// Attributes of one start tag compared pairwise; a tag with more goes through a hash set instead.
 constexpr std::size_t kPairwiseAttributes = 16;
 
 // At most this many bytes of a faulty reference are quoted in the error.
@@ -82,129 +84,185 @@ int hexValue(char c) {
   return -1;
 }
 
-std::size_t encodeUtf8(std::uint32_t code, char* out) {
-  if (code < 0x80) {
-    out[0] = static_cast<char>(code);
-    return 1;
+// Byte classes of the markup scan.
+enum : unsigned char {
+  kSpace = 1,      // XML's white space
+  kNameEnd = 2,    // ends an element or attribute name (or an entity name, with ';')
+  kValueStop = 4,  // worth a look inside an attribute value
+};
+
+struct ByteClasses {
+  unsigned char of[256] = {};
+  constexpr ByteClasses() {
+    for (const unsigned char c : {' ', '\t', '\n', '\r'}) of[c] |= kSpace | kNameEnd;
+    for (const unsigned char c : {'=', '/', '>', '<', '"', '\'', '&', ';', '\0'}) of[c] |= kNameEnd;
+    for (const unsigned char c : {'<', '"', '\'', '&', '\0'}) of[c] |= kValueStop;
   }
-  if (code < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (code >> 6));
-    out[1] = static_cast<char>(0x80 | (code & 0x3F));
-    return 2;
-  }
-  if (code < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (code >> 12));
-    out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (code & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | (code >> 18));
-  out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (code & 0x3F));
-  return 4;
+  bool is(char c, unsigned char cls) const { return (of[static_cast<unsigned char>(c)] & cls) != 0; }
+};
+constexpr ByteClasses kClasses;
+
+// True when some byte of `word` equals the byte repeated in `pattern`.
+inline bool hasByte(std::uint64_t word, std::uint64_t pattern) {
+  const std::uint64_t x = word ^ pattern;
+  return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
 }
 
-bool isNameByte(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == ':' || c == '-' || c == '.';
-}
+struct Fault {
+  std::size_t offset;
+  std::string what;
+};
 
-// Resolves references and checks texts and attribute values in the tree that pugixml built in place. Every
-// value is a NUL-terminated span of the member's bytes, so a pointer into it gives the offset of a fault.
-class Resolver {
+// One pass over a member's raw bytes, before pugixml parses them, that follows the markup closely enough to
+// know what pugixml does not check: every reference in texts and attribute values, every '<' in an
+// attribute value and the attribute names of every start tag. Comments, CDATA sections and processing
+// instructions are skipped whole, since '&' and '<' mean nothing there. The bytes are valid UTF-8 without
+// NUL and end in one NUL, so every loop stops at the end. Markup that the scan cannot follow is no XML: the
+// scan stops there, and pugixml's own error comes first when pugixml refuses the text too.
+class MarkupScan {
  public:
-  Resolver(const char* base, std::string_view member) : base_(base), member_(member) {}
+  MarkupScan(const char* data, std::size_t size) : base_(data), end_(data + size) {}
 
-  // Resolves the references in the NUL-terminated value at `value` in place; the text only shrinks, since
-  // no reference is shorter than what it stands for. In an attribute value a '<' is refused too.
-  void resolve(char* value, bool attribute) {
-    char* read = value;
-    for (;; ++read) {
-      const char c = *read;
-      if (c == '\0') return;
-      if (c == '&') break;
-      if (c == '<' && attribute) refuseAt("'<' in an attribute value", read);
-    }
-    char* write = read;
-    while (*read != '\0') {
-      const char c = *read;
-      if (c == '&') {
-        char decoded[4];
-        const std::size_t length = resolveReference(read, decoded);
-        std::memcpy(write, decoded, length);
-        write += length;
-        continue;
-      }
-      if (c == '<' && attribute) refuseAt("'<' in an attribute value", read);
-      *write++ = c;
-      ++read;
-    }
-    *write = '\0';
-  }
-
-  // Refuses an attribute written twice; linear in the element's attributes.
-  void checkAttributes(pugi::xml_node node, bool references) {
-    const char* names[kPairwiseAttributes];
-    std::size_t count = 0;
-    std::unordered_set<std::string_view> many;
-    for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
-      const char* name = attr.name();
-      if (count < kPairwiseAttributes) {
-        for (std::size_t i = 0; i < count; ++i) {
-          if (names[i][0] == name[0] && std::strcmp(names[i], name) == 0) duplicate(name);
-        }
-        names[count++] = name;
+  std::optional<Fault> run() {
+    const char* p = base_;
+    while (p && (p = findTextStop(p)) < end_) {
+      if (*p == '&') {
+        p = reference(p);
+      } else if (p[1] == '/') {
+        p = endTag(p + 2);
+      } else if (p[1] == '?') {
+        p = skipPast(p + 2, "?>");
+      } else if (p[1] == '!') {
+        p = declaration(p);
       } else {
-        if (many.empty()) many.insert(names, names + count);
-        if (!many.insert(name).second) duplicate(name);
+        p = startTag(p + 1);
       }
-      resolveAttribute(const_cast<char*>(attr.value()), references);
     }
+    return std::move(fault_);
   }
 
-  // A DOCTYPE may name an external DTD but may not declare anything itself.
-  void checkDoctype(pugi::xml_node node) {
+ private:
+  // Records the fault and returns the null pointer that ends the scan.
+  const char* fail(const char* at, std::string what) {
+    fault_ = Fault{static_cast<std::size_t>(at - base_), std::move(what)};
+    return nullptr;
+  }
+
+  // The next '<' or '&' at or after `p`, or the end; eight bytes at a time through long texts.
+  const char* findTextStop(const char* p) const {
+    constexpr std::uint64_t kLt = 0x3C3C3C3C3C3C3C3Cull;
+    constexpr std::uint64_t kAmp = 0x2626262626262626ull;
+    while (end_ - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if (hasByte(word, kLt) || hasByte(word, kAmp)) break;
+      p += 8;
+    }
+    while (p < end_ && *p != '<' && *p != '&') ++p;
+    return p;
+  }
+
+  // Past `close`, searched from `p`; the end when it is missing (pugixml refuses the text then).
+  const char* skipPast(const char* p, std::string_view close) const {
+    const std::size_t at = std::string_view(p, static_cast<std::size_t>(end_ - p)).find(close);
+    return at == std::string_view::npos ? end_ : p + at + close.size();
+  }
+
+  const char* endTag(const char* p) const {
+    while (*p != '>' && *p != '\0') ++p;
+    return *p == '>' ? p + 1 : end_;
+  }
+
+  // `p` at "<!": a comment, a CDATA section or the DOCTYPE. A DOCTYPE may name an external DTD but may not
+  // declare anything itself: its entities would go unresolved, and office programs never write one.
+  const char* declaration(const char* p) {
+    const std::string_view rest(p, static_cast<std::size_t>(end_ - p));
+    if (rest.substr(0, 4) == "<!--") return skipPast(p + 4, "-->");
+    if (rest.substr(0, 9) == "<![CDATA[") return skipPast(p + 9, "]]>");
+    if (rest.substr(0, 9) != "<!DOCTYPE") return fail(p, "malformed markup");
     char quote = 0;
-    for (const char* p = node.value(); *p != '\0'; ++p) {
+    for (p += 9; *p != '\0'; ++p) {
       if (quote) {
         if (*p == quote) quote = 0;
       } else if (*p == '"' || *p == '\'') {
         quote = *p;
       } else if (*p == '[') {
-        refuseAt("DOCTYPE with an internal subset", p);
+        return fail(p, "DOCTYPE with an internal subset");
+      } else if (*p == '>') {
+        return p + 1;
       }
     }
+    return end_;
   }
 
- private:
-  void resolveAttribute(char* value, bool references) {
-    if (references) {
-      resolve(value, true);
-      return;
+  // `p` just after the '<' of a start tag; returns the first byte after the tag.
+  const char* startTag(const char* p) {
+    while (!kClasses.is(*p, kNameEnd)) ++p;
+    std::string_view names[kPairwiseAttributes];
+    std::size_t count = 0;
+    std::string_view attribute;
+    while ((p = nextAttribute(p, attribute)) && !attribute.empty()) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if (names[i] == attribute) return duplicate(attribute);
+      }
+      if (count == kPairwiseAttributes) return manyAttributes(p, names, attribute);
+      names[count++] = attribute;
     }
-    for (const char* p = value; *p != '\0'; ++p) {
-      if (*p == '<') refuseAt("'<' in an attribute value", p);
+    return p;
+  }
+
+  // The rest of a start tag with more than kPairwiseAttributes attributes: `names` and `last` are seen.
+  const char* manyAttributes(const char* p, const std::string_view* names, std::string_view last) {
+    std::unordered_set<std::string_view> seen(names, names + kPairwiseAttributes);
+    seen.insert(last);
+    std::string_view attribute;
+    while ((p = nextAttribute(p, attribute)) && !attribute.empty()) {
+      if (!seen.insert(attribute).second) return duplicate(attribute);
     }
+    return p;
   }
 
-  [[noreturn]] void refuseAt(const std::string& what, const char* at) const {
-    refuse(member_, what, static_cast<std::size_t>(at - base_));
+  // Reads the attribute at `p` (white space first) into `attribute` and returns the byte after its value;
+  // at the tag's end `attribute` is empty and the byte after the tag is returned.
+  const char* nextAttribute(const char* p, std::string_view& attribute) {
+    attribute = {};
+    while (kClasses.is(*p, kSpace)) ++p;
+    if (*p == '>' || *p == '/') return p + 1;
+    if (*p == '\0') return end_;
+    const char* name = p;
+    while (!kClasses.is(*p, kNameEnd)) ++p;
+    const std::string_view read(name, static_cast<std::size_t>(p - name));
+    while (kClasses.is(*p, kSpace)) ++p;
+    if (read.empty() || *p != '=') return fail(p, "malformed start tag");
+    ++p;
+    while (kClasses.is(*p, kSpace)) ++p;
+    const char quote = *p;
+    if (quote != '"' && quote != '\'') return fail(p, "malformed start tag");
+    ++p;
+    for (;;) {
+      while (!kClasses.is(*p, kValueStop)) ++p;
+      if (*p == quote) break;
+      if (*p == '<') return fail(p, "'<' in an attribute value");
+      if (*p == '\0') return end_;
+      if (*p == '&') {
+        if (!(p = reference(p))) return nullptr;
+      } else {
+        ++p;  // the other quote
+      }
+    }
+    attribute = read;
+    return p + 1;
   }
 
-  [[noreturn]] void duplicate(const char* name) const {
-    refuseAt("attribute '" + std::string(name) + "' written twice", name);
+  const char* duplicate(std::string_view attribute) {
+    return fail(attribute.data(), "attribute '" + std::string(attribute) + "' written twice");
   }
 
-  // The reference starting at the '&' at `*at`: its UTF-8 goes to `out`, its length is returned and `*at`
-  // moves past it. Refuses a reference that XML does not define.
-  std::size_t resolveReference(char*& at, char* out) const {
-    const char* start = at;
-    const char* p = start + 1;
+  // `p` at an '&' in a text or an attribute value; returns the first byte after the reference.
+  const char* reference(const char* p) {
+    const char* start = p++;
     if (*p == '#') {
-      ++p;
-      const bool hex = *p == 'x';
+      const bool hex = *++p == 'x';
       if (hex) ++p;
       const char* digits = p;
       std::uint32_t code = 0;
@@ -212,29 +270,22 @@ class Resolver {
         const int digit = hex ? hexValue(*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
         if (digit < 0) break;
         // Past the last code point the value no longer matters, only that it is too large.
-        code = code > 0x10FFFF ? code : code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+        if (code <= 0x10FFFF) code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
       }
-      if (p == digits || *p != ';') refuseAt("malformed character reference", start);
+      if (p == digits || *p != ';') return fail(start, "malformed character reference");
       if (!isXmlChar(code)) {
-        refuseAt("character reference " + quoted(start, p + 1) + " to a character that XML does not allow", start);
+        return fail(start, "character reference " + quoted(start, p + 1) + " to a character that XML does not allow");
       }
-      at = const_cast<char*>(p + 1);
-      return encodeUtf8(code, out);
+      return p + 1;
     }
     const char* name = p;
-    while (isNameByte(*p)) ++p;
-    if (*p != ';' || p == name) refuseAt("'&' that starts no reference", start);
+    while (!kClasses.is(*p, kNameEnd)) ++p;
+    if (*p != ';' || p == name) return fail(start, "'&' that starts no reference");
     const std::string_view entity(name, static_cast<std::size_t>(p - name));
-    char value;
-    if (entity == "lt") value = '<';
-    else if (entity == "gt") value = '>';
-    else if (entity == "amp") value = '&';
-    else if (entity == "apos") value = '\'';
-    else if (entity == "quot") value = '"';
-    else refuseAt("undefined entity " + quoted(start, p + 1), start);
-    at = const_cast<char*>(p + 1);
-    out[0] = value;
-    return 1;
+    if (entity != "lt" && entity != "gt" && entity != "amp" && entity != "apos" && entity != "quot") {
+      return fail(start, "undefined entity " + quoted(start, p + 1));
+    }
+    return p + 1;
   }
 
   // The reference [from, to) in quotes, cut after kQuotedReference bytes. Only references whose bytes are
@@ -248,7 +299,8 @@ class Resolver {
   }
 
   const char* base_;
-  std::string_view member_;
+  const char* end_;
+  std::optional<Fault> fault_;
 };
 
 }  // namespace
@@ -262,38 +314,10 @@ pugi::xml_parse_result parseWellFormed(pugi::xml_document& document, char* data,
     const std::uint32_t code = bytes[bad] < 0x20 ? bytes[bad] : 0xFF00u | (0xC0u + (bytes[bad + 2] & 0x3Fu));
     refuse(member, "character " + hex4(code) + " that XML does not allow", bad);
   }
-  // Without any '&', no text needs resolving; attribute values are still checked for '<'.
-  const bool references = size != 0 && std::memchr(data, '&', size) != nullptr;
-  const pugi::xml_parse_result result =
-      document.load_buffer_inplace(data, size + 1, options & ~pugi::parse_escapes, pugi::encoding_utf8);
-  if (!result) return result;
-
-  Resolver resolver(data, member);
-  const pugi::xml_node root = document;
-  pugi::xml_node node = root.first_child();
-  while (node) {
-    switch (node.type()) {
-      case pugi::node_element:
-      case pugi::node_declaration:
-        resolver.checkAttributes(node, references);
-        break;
-      case pugi::node_pcdata:
-        if (references) resolver.resolve(const_cast<char*>(node.value()), false);
-        break;
-      case pugi::node_doctype:
-        resolver.checkDoctype(node);
-        break;
-      default:
-        break;
-    }
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node != root && !node.next_sibling()) node = node.parent();
-    if (node == root) break;
-    node = node.next_sibling();
-  }
+  // The scan reads the bytes as written, so it runs before pugixml resolves references in place.
+  std::optional<Fault> fault = MarkupScan(data, size).run();
+  const pugi::xml_parse_result result = document.load_buffer_inplace(data, size + 1, options, pugi::encoding_utf8);
+  if (result && fault) refuse(member, fault->what, fault->offset);
   return result;
 }
 

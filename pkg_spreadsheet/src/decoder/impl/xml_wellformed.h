@@ -17,10 +17,9 @@
 namespace qv::detail {
 
 // Parses the `size` bytes at `data`, which are valid UTF-8 followed by one NUL byte (the in-place parser's
-// end mark), into `document` with pugixml's `options`. Entity and character references are resolved here
-// rather than by pugixml, in texts and attribute values alike, whatever `options` says. Returns pugixml's
-// result when pugixml refuses the text. Throws qv::FormatException naming `member` and the byte offset for
-// a violation that pugixml does not see; `document` is then left half resolved and must not be read.
+// end mark), into `document` with pugixml's `options`. Returns pugixml's result when pugixml refuses the
+// text: its error comes first. Throws qv::FormatException naming `member` and the byte offset for a
+// violation that pugixml does not see (for a character outside XML's Char production, before parsing).
 pugi::xml_parse_result parseWellFormed(pugi::xml_document& document, char* data, std::size_t size, unsigned options,
                                        std::string_view member);
 
