@@ -198,64 +198,57 @@ class MarkupScan {
   // `p` just after the '<' of a start tag; returns the first byte after the tag.
   const char* startTag(const char* p) {
     while (!kClasses.is(*p, kNameEnd)) ++p;
-    std::string_view names[kPairwiseAttributes];
+    // Left uninitialised: clearing them would cost more than the rest of a short tag.
+    const char* names[kPairwiseAttributes];
+    std::size_t lengths[kPairwiseAttributes];
     std::size_t count = 0;
-    std::string_view attribute;
-    while ((p = nextAttribute(p, attribute)) && !attribute.empty()) {
-      for (std::size_t i = 0; i < count; ++i) {
-        if (names[i] == attribute) return duplicate(attribute);
-      }
-      if (count == kPairwiseAttributes) return manyAttributes(p, names, attribute);
-      names[count++] = attribute;
-    }
-    return p;
-  }
-
-  // The rest of a start tag with more than kPairwiseAttributes attributes: `names` and `last` are seen.
-  const char* manyAttributes(const char* p, const std::string_view* names, std::string_view last) {
-    std::unordered_set<std::string_view> seen(names, names + kPairwiseAttributes);
-    seen.insert(last);
-    std::string_view attribute;
-    while ((p = nextAttribute(p, attribute)) && !attribute.empty()) {
-      if (!seen.insert(attribute).second) return duplicate(attribute);
-    }
-    return p;
-  }
-
-  // Reads the attribute at `p` (white space first) into `attribute` and returns the byte after its value;
-  // at the tag's end `attribute` is empty and the byte after the tag is returned.
-  const char* nextAttribute(const char* p, std::string_view& attribute) {
-    attribute = {};
-    while (kClasses.is(*p, kSpace)) ++p;
-    if (*p == '>' || *p == '/') return p + 1;
-    if (*p == '\0') return end_;
-    const char* name = p;
-    while (!kClasses.is(*p, kNameEnd)) ++p;
-    const std::string_view read(name, static_cast<std::size_t>(p - name));
-    while (kClasses.is(*p, kSpace)) ++p;
-    if (read.empty() || *p != '=') return fail(p, "malformed start tag");
-    ++p;
-    while (kClasses.is(*p, kSpace)) ++p;
-    const char quote = *p;
-    if (quote != '"' && quote != '\'') return fail(p, "malformed start tag");
-    ++p;
+    std::optional<std::unordered_set<std::string_view>> many;
     for (;;) {
-      while (!kClasses.is(*p, kValueStop)) ++p;
-      if (*p == quote) break;
-      if (*p == '<') return fail(p, "'<' in an attribute value");
+      while (kClasses.is(*p, kSpace)) ++p;
+      if (*p == '>' || *p == '/') return p + 1;
       if (*p == '\0') return end_;
-      if (*p == '&') {
-        if (!(p = reference(p))) return nullptr;
+      const char* name = p;
+      while (!kClasses.is(*p, kNameEnd)) ++p;
+      const auto length = static_cast<std::size_t>(p - name);
+      while (kClasses.is(*p, kSpace)) ++p;
+      if (length == 0 || *p != '=') return fail(p, "malformed start tag");
+      ++p;
+      while (kClasses.is(*p, kSpace)) ++p;
+      const char quote = *p;
+      if (quote != '"' && quote != '\'') return fail(p, "malformed start tag");
+      ++p;
+      for (;;) {
+        while (!kClasses.is(*p, kValueStop)) ++p;
+        if (*p == quote) break;
+        if (*p == '<') return fail(p, "'<' in an attribute value");
+        if (*p == '\0') return end_;
+        if (*p == '&') {
+          if (!(p = reference(p))) return nullptr;
+        } else {
+          ++p;  // the other quote
+        }
+      }
+      ++p;
+      if (count < kPairwiseAttributes) {
+        for (std::size_t i = 0; i < count; ++i) {
+          if (lengths[i] == length && names[i][0] == name[0] && std::memcmp(names[i], name, length) == 0) {
+            return duplicate(name, length);
+          }
+        }
+        names[count] = name;
+        lengths[count++] = length;
       } else {
-        ++p;  // the other quote
+        if (!many) {
+          many.emplace();
+          for (std::size_t i = 0; i < count; ++i) many->emplace(names[i], lengths[i]);
+        }
+        if (!many->emplace(name, length).second) return duplicate(name, length);
       }
     }
-    attribute = read;
-    return p + 1;
   }
 
-  const char* duplicate(std::string_view attribute) {
-    return fail(attribute.data(), "attribute '" + std::string(attribute) + "' written twice");
+  const char* duplicate(const char* name, std::size_t length) {
+    return fail(name, "attribute '" + std::string(name, length) + "' written twice");
   }
 
   // `p` at an '&' in a text or an attribute value; returns the first byte after the reference.
