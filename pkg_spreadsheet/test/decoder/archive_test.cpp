@@ -87,7 +87,8 @@ TEST(ArchiveTest, MembersOfTheSamePathAreRefused) {
     const char* name;
   };
   const std::vector<Case> cases{
-      {"the workbook twice", renamed(test::zipBytes(xlsx), "xl/workbook.xm_", "xl/workbook.xml"), "xl/workbook.xml"},
+      {"the workbook twice", renamed(test::zipBytes(xlsx), "xl/workbook.xm_", "xl/workbook.xml"),
+       "xl/workbook.xml"},
       {"the mimetype twice, stored",
        renamed(test::zipBytes({{"mimetype", odsType}, {"mimetyp_", "text/plain"}, {"content.xml", "<a/>"}}, true),
                "mimetyp_", "mimetype"),

@@ -23,10 +23,17 @@ std::string errorOf(const std::string& bytes) {
   return "no error";
 }
 
-std::string manyAttributes() {
+// A start tag with 20 attributes a0 to a19, then `more`.
+std::string manyAttributes(const std::string& more) {
   std::string element = "<workbook";
   for (int i = 0; i < 20; ++i) element += " a" + std::to_string(i) + "=\"x\"";
-  return element + " a5=\"again\"/>";
+  return element + more + "/>";
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
 }
 
 TEST(XmlWellFormedTest, MalformedFormsAreRefusedWithTheirOffset) {
@@ -61,6 +68,8 @@ TEST(XmlWellFormedTest, MalformedFormsAreRefusedWithTheirOffset) {
        "character reference '&#99999999999;' to a character that XML does not allow", "&#"},
       {"long reference, quoted cut", "<workbook>" + tooLong + "</workbook>",
        "character reference '" + tooLong.substr(0, 32) + "...' to a character that XML does not allow", "&#"},
+      {"long entity name, cut at a character", "<workbook>&" + repeated("\xC3\xA9", 20) + ";</workbook>",
+       "undefined entity '&" + repeated("\xC3\xA9", 15) + "...'", "&"},
       {"reference without digits", "<workbook>&#;</workbook>", "malformed character reference", "&#"},
       {"hex reference without digits", "<workbook>&#x;</workbook>", "malformed character reference", "&#"},
       {"upper-case X", "<workbook>&#X41;</workbook>", "malformed character reference", "&#"},
@@ -70,7 +79,8 @@ TEST(XmlWellFormedTest, MalformedFormsAreRefusedWithTheirOffset) {
       {"attribute written twice", "<workbook a=\"1\" b=\"2\" a=\"3\"/>", "attribute 'a' written twice", "a=\"3\""},
       {"prefixed attribute twice, nested", "<workbook><sheets><sheet r:id=\"1\" r:id=\"2\"/></sheets></workbook>",
        "attribute 'r:id' written twice", "r:id=\"2\""},
-      {"attribute twice among many", manyAttributes(), "attribute 'a5' written twice", "a5=\"again\""},
+      {"attribute twice among many", manyAttributes(" a5=\"again\""), "attribute 'a5' written twice",
+       "a5=\"again\""},
       {"'<' in an attribute", "<workbook a=\"x<y\"/>", "'<' in an attribute value", "<y"},
       {"'<' after a reference", "<workbook a='&amp;&#x10000;<'/>", "'<' in an attribute value", "<'"},
       // Characters
@@ -130,11 +140,12 @@ TEST(XmlWellFormedTest, ReferencesResolveInTextsAndAttributes) {
 
 TEST(XmlWellFormedTest, MarkupThatXmlAllowsStillReads) {
   // '&' and '<' in comments, processing instructions and CDATA, '>' in attribute values, a DOCTYPE that only
-  // names its DTD, literal tabs, line ends and the last characters XML allows.
+  // names its DTD, literal tabs, line ends, the last characters XML allows and many distinct attributes.
   const std::string workbook =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE workbook SYSTEM \"book[1].dtd\">"
       "<workbook a=\"x>y\" b='\"' c=\"\t\r\n\" d=\"\xEF\xBF\xBD\xF4\x8F\xBF\xBF\">"
-      "<!-- a & b < c --><?pi a & b < c?><![CDATA[ & < ]]>\t&amp;<sheets/></workbook>";
+      "<!-- a & b < c --><?pi a & b < c?><![CDATA[ & < ]]>\t&amp;<sheets/>" +
+      manyAttributes(" b='1' c = \"2\"").replace(1, 8, "many") + "</workbook>";
   const auto decoder = SpreadsheetDecoder::decodeBytes(test::zipBytes({{"xl/workbook.xml", workbook}}));
   EXPECT_TRUE(decoder->tables().empty());
 }

@@ -267,7 +267,8 @@ class MarkupScan {
       }
       if (p == digits || *p != ';') return fail(start, "malformed character reference");
       if (!isXmlChar(code)) {
-        return fail(start, "character reference " + quoted(start, p + 1) + " to a character that XML does not allow");
+        return fail(start,
+                    "character reference " + quoted(start, p + 1) + " to a character that XML does not allow");
       }
       return p + 1;
     }
@@ -281,14 +282,13 @@ class MarkupScan {
     return p + 1;
   }
 
-  // The reference [from, to) in quotes, cut after kQuotedReference bytes. Only references whose bytes are
-  // ASCII are cut, so the cut never splits a character.
+  // The reference [from, to) in quotes, cut after at most kQuotedReference bytes at a character's start.
   static std::string quoted(const char* from, const char* to) {
     const auto length = static_cast<std::size_t>(to - from);
-    bool ascii = true;
-    for (const char* p = from; p < to; ++p) ascii = ascii && static_cast<unsigned char>(*p) < 0x80;
-    if (length <= kQuotedReference || !ascii) return "'" + std::string(from, length) + "'";
-    return "'" + std::string(from, kQuotedReference) + "...'";
+    if (length <= kQuotedReference) return "'" + std::string(from, length) + "'";
+    std::size_t cut = kQuotedReference;
+    while (cut > 0 && (static_cast<unsigned char>(from[cut]) & 0xC0) == 0x80) --cut;
+    return "'" + std::string(from, cut) + "...'";
   }
 
   const char* base_;
@@ -298,8 +298,8 @@ class MarkupScan {
 
 }  // namespace
 
-pugi::xml_parse_result parseWellFormed(pugi::xml_document& document, char* data, std::size_t size, unsigned options,
-                                       std::string_view member) {
+pugi::xml_parse_result parseWellFormed(pugi::xml_document& document, char* data, std::size_t size,
+                                       unsigned options, std::string_view member) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(data);
   const std::size_t bad = findNonXmlChar(bytes, size);
   if (bad != kNone) {
@@ -309,7 +309,8 @@ pugi::xml_parse_result parseWellFormed(pugi::xml_document& document, char* data,
   }
   // The scan reads the bytes as written, so it runs before pugixml resolves references in place.
   std::optional<Fault> fault = MarkupScan(data, size).run();
-  const pugi::xml_parse_result result = document.load_buffer_inplace(data, size + 1, options, pugi::encoding_utf8);
+  const pugi::xml_parse_result result =
+      document.load_buffer_inplace(data, size + 1, options, pugi::encoding_utf8);
   if (result && fault) refuse(member, fault->what, fault->offset);
   return result;
 }

@@ -20,7 +20,7 @@ namespace qv::detail {
 // end mark), into `document` with pugixml's `options`. Returns pugixml's result when pugixml refuses the
 // text: its error comes first. Throws qv::FormatException naming `member` and the byte offset for a
 // violation that pugixml does not see (for a character outside XML's Char production, before parsing).
-pugi::xml_parse_result parseWellFormed(pugi::xml_document& document, char* data, std::size_t size, unsigned options,
-                                       std::string_view member);
+pugi::xml_parse_result parseWellFormed(pugi::xml_document& document, char* data, std::size_t size,
+                                       unsigned options, std::string_view member);
 
 }  // namespace qv::detail
