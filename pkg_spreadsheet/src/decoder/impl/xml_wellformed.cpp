@@ -148,8 +148,10 @@ class MarkupScan {
     return nullptr;
   }
 
-  // The next '<' or '&' at or after `p`, or the end; eight bytes at a time through long texts.
+  // The next '<' or '&' at or after `p`, or the end; eight bytes at a time through long texts. Most tags
+  // follow one another directly, so the first byte is looked at alone.
   const char* findTextStop(const char* p) const {
+    if (p < end_ && (*p == '<' || *p == '&')) return p;
     constexpr std::uint64_t kLt = 0x3C3C3C3C3C3C3C3Cull;
     constexpr std::uint64_t kAmp = 0x2626262626262626ull;
     while (end_ - p >= 8) {
