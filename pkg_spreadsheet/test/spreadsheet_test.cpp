@@ -288,6 +288,11 @@ TEST_F(SpreadsheetTest, ReadsOfficeWorkbooksInSheetOrder) {
   Spreadsheet empty("empty.xlsx");
   EXPECT_EQ(errorOf<UnsupportedError>([&] { empty.readSync(); }), "Spreadsheet format unsupported");
   EXPECT_TRUE(empty.isEmpty());
+  // A file without any bytes is no ZIP archive, like any other file that is not one.
+  std::ofstream("nothing.ods").close();
+  Spreadsheet nothing("nothing.ods");
+  EXPECT_EQ(errorOf<FormatException>([&] { nothing.readSync(); }), "Invalid ZIP archive: Not a zip archive");
+  EXPECT_TRUE(nothing.isEmpty());
 }
 
 TEST_F(SpreadsheetTest, AddedSheetsShareTablesAndReplaceInPlace) {

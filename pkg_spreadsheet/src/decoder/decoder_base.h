@@ -35,7 +35,8 @@ class SpreadsheetDecoder {
   // Decodes a whole XLSX, XLSM or ODS workbook from its bytes, chosen by the archive's members: a
   // "mimetype" member equal to the ODS MIME type means ODS; no "mimetype" but "xl/workbook.xml" means XLSX.
   // Throws qv::UnsupportedError("Spreadsheet format unsupported") when no format is recognised, and
-  // qv::FormatException for bytes that are not a ZIP archive; every error of the decoders passes unchanged.
+  // qv::FormatException for bytes that are not a ZIP archive (no bytes at all included) or an archive with
+  // two members of the same path; every error of the decoders passes unchanged.
   static std::unique_ptr<SpreadsheetDecoder> decodeBytes(std::string_view bytes);
 
   // The same within the given workbook budgets; the overload above takes those for the size of `bytes`. A

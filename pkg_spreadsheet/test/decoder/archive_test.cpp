@@ -52,14 +52,54 @@ TEST(ArchiveTest, DamagedMembersAreRefused) {
       {"CRC mismatch", corrupt, "xl/workbook.xml"},
       {"cut short", deflated.substr(0, deflated.size() / 2), "Invalid ZIP archive"},
       {"not an archive", "just some text", "Invalid ZIP archive"},
+      {"no bytes", "", "Invalid ZIP archive"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string message = errorOf(c.bytes);
     EXPECT_NE(message.find(c.expected), std::string::npos) << message;
   }
+  // No bytes are refused exactly like any other text that is not an archive.
+  EXPECT_EQ(errorOf(""), errorOf("just some text"));
   // 1 GiB itself is allowed: the refusal is about the limit, so the member then fails as damaged instead.
   EXPECT_EQ(errorOf(withDeclaredSize(deflated, 0x40000000u)).find("too large"), std::string::npos);
+}
+
+// Renames every member called `from` to `to`, of the same length, in the local headers and the central
+// directory: libzip itself writes no two members of one name.
+std::string renamed(std::string bytes, const std::string& from, const std::string& to) {
+  for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1)) {
+    bytes.replace(at, from.size(), to);
+  }
+  return bytes;
+}
+
+TEST(ArchiveTest, MembersOfTheSamePathAreRefused) {
+  const std::string odsType = "application/vnd.oasis.opendocument.spreadsheet";
+  test::Members xlsx = test::xlsxMembers({{"S", ""}});
+  xlsx.emplace_back("xl/workbook.xm_", "<workbook/>");
+  test::Members unread = test::xlsxMembers({{"S", ""}});
+  unread.emplace_back("docProps/app.xml", "<a/>");
+  unread.emplace_back("docProps/app.xm_", "<b/>");
+  struct Case {
+    const char* label;
+    std::string bytes;
+    const char* name;
+  };
+  const std::vector<Case> cases{
+      {"the workbook twice", renamed(test::zipBytes(xlsx), "xl/workbook.xm_", "xl/workbook.xml"),
+       "xl/workbook.xml"},
+      {"the mimetype twice, stored",
+       renamed(test::zipBytes({{"mimetype", odsType}, {"mimetyp_", "text/plain"}, {"content.xml", "<a/>"}}, true),
+               "mimetyp_", "mimetype"),
+       "mimetype"},
+      {"a member no decoder reads", renamed(test::zipBytes(unread), "docProps/app.xm_", "docProps/app.xml"),
+       "docProps/app.xml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(errorOf(c.bytes), std::string("Invalid ZIP archive: two members named '") + c.name + "'");
+  }
 }
 
 TEST(ArchiveTest, MembersMustBeOneWellFormedUtf8Document) {

@@ -347,6 +347,10 @@ TEST_F(FixturesTest, BadArchivesFailWithTheirError) {
       {"odd_bad_utf8.ods", Fails::Format},
       {"odd_malformed.xlsx", Fails::AnyError},
       {"odd_malformed.ods", Fails::AnyError},
+      {"odd_empty_file.xlsx", Fails::Format},
+      {"odd_duplicate_member.xlsx", Fails::Format},
+      {"odd_undefined_entity.xlsx", Fails::Format},
+      {"odd_nul_reference.ods", Fails::Format},
       {"openpyxl_formula.xlsx", Fails::Format},  // <v></v>: an empty text is no number
   };
   for (const auto& c : cases) {

@@ -71,7 +71,8 @@ TEST(OdsDecoderTest, ValuesByTheirType) {
        "s:x\ny"},
       {"empty paragraph", "<table:table-cell><text:p/></table:table-cell>", "s:"},
       {"CR LF in a paragraph, CDATA dropped", text("a\r\nb<![CDATA[c]]>\r"), "s:a\nb\r"},
-      {"unknown type reads its paragraphs", text("v", " office:value-type=\"void\""), "s:v"},
+      {"unknown type reads its paragraphs",
+       "<table:table-cell office:value-type=\"void\"><text:p>v</text:p></table:table-cell>", "s:v"},
       {"string-value without paragraph",
        "<table:table-cell office:value-type=\"string\" office:string-value=\"s\"/>", "-"},
   };

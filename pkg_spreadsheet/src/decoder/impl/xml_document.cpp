@@ -10,6 +10,7 @@
 #include "pkg_core/src/text/text.h"
 #include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 #include "pkg_spreadsheet/src/decoder/impl/xml_arena.h"
+#include "pkg_spreadsheet/src/decoder/impl/xml_wellformed.h"
 
 namespace qv::detail {
 
@@ -54,16 +55,11 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudg
   if (!isValidUtf8Text(bytes_.view())) {
     throw FormatException("Invalid UTF-8 in '" + name + "'");
   }
-  // XML allows no NUL character, and pugixml would take one for the end of the text.
-  if (bytes_.size() && std::memchr(bytes_.data(), 0, bytes_.size())) {
-    throw FormatException("Invalid XML in '" + name + "': NUL character");
-  }
   // A closing NUL gives the in-place parser room to end the last text node without losing its last byte.
   const std::size_t size = bytes_.size();
   bytes_.grow(size + 1);
   bytes_.data()[size] = '\0';
-  const pugi::xml_parse_result result =
-      document_.load_buffer_inplace(bytes_.data(), size + 1, kParseOptions, pugi::encoding_utf8);
+  const pugi::xml_parse_result result = parseWellFormed(document_, bytes_.data(), size, kParseOptions, name);
   if (!result) {
     if (result.status == pugi::status_out_of_memory) {
       if (meter && meter->refused()) budget->failTree(name);

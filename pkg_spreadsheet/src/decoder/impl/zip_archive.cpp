@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_spreadsheet/src/limits.h"
@@ -23,6 +24,21 @@ struct FileCloser {
   void operator()(zip_file_t* file) const noexcept { zip_fclose(file); }
 };
 
+// libzip finds the first of two members with the same path; another program may read the second, so such an
+// archive is refused. Linear in the members, each of which libzip has already read.
+void refuseDuplicateNames(zip_t* archive) {
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  std::unordered_set<std::string_view> names;
+  names.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+    if (!name) throw FormatException("Invalid ZIP archive: " + std::string(zip_strerror(archive)));
+    if (!names.insert(name).second) {
+      throw FormatException("Invalid ZIP archive: two members named '" + std::string(name) + "'");
+    }
+  }
+}
+
 }  // namespace
 
 MemberBuffer::MemberBuffer(std::size_t capacity)
@@ -39,10 +55,11 @@ void MemberBuffer::grow(std::size_t capacity) {
 ZipArchive::ZipArchive(std::string_view bytes) {
   zip_error_t error;
   zip_error_init(&error);
-  // libzip wants a non-null pointer even for an empty buffer.
-  static const char kEmpty = 0;
+  // libzip opens no bytes as an archive without members; like any other text that is not an archive, they
+  // are refused here.
+  if (bytes.empty()) zip_error_set(&error, ZIP_ER_NOZIP, 0);
   zip_source_t* source =
-      zip_source_buffer_create(bytes.empty() ? &kEmpty : bytes.data(), bytes.size(), 0, &error);
+      bytes.empty() ? nullptr : zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
   if (!source) {
     std::string text = zipErrorText(&error);
     zip_error_fini(&error);
@@ -56,6 +73,12 @@ ZipArchive::ZipArchive(std::string_view bytes) {
     throw FormatException("Invalid ZIP archive: " + text);
   }
   zip_error_fini(&error);
+  try {
+    refuseDuplicateNames(archive_);
+  } catch (...) {
+    zip_discard(archive_);
+    throw;
+  }
 }
 
 ZipArchive::~ZipArchive() {

@@ -47,7 +47,7 @@ struct InflateBudget {
 class ZipArchive {
  public:
   // Opens the archive held in `bytes` without copying them. Throws qv::FormatException when the bytes are
-  // not a readable ZIP archive.
+  // not a readable ZIP archive (no bytes at all included) or when two members have the same path.
   explicit ZipArchive(std::string_view bytes);
   ~ZipArchive();
   ZipArchive(const ZipArchive&) = delete;

@@ -1,0 +1,320 @@
+#include "pkg_spreadsheet/src/decoder/impl/xml_wellformed.h"
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "pkg_core/src/exceptions/errors.h"
+
+namespace qv::detail {
+
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// Bytes tested per step of the character scan: enough for the compiler to vectorise the test.
+constexpr std::size_t kScanBlock = 64;
+
+// Attributes of one start tag compared pairwise; a tag with more goes through a hash set instead.
+constexpr std::size_t kPairwiseAttributes = 16;
+
+// At most this many bytes of a faulty reference are quoted in the error.
+constexpr std::size_t kQuotedReference = 32;
+
+[[noreturn]] void refuse(std::string_view member, const std::string& what, std::size_t offset) {
+  throw FormatException("Invalid XML in '" + std::string(member) + "': " + what + " at offset " +
+                        std::to_string(offset));
+}
+
+std::string hex4(std::uint32_t code) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out = "U+";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kDigits[(code >> shift) & 0xF]);
+  return out;
+}
+
+// XML 1.0's Char production.
+bool isXmlChar(std::uint32_t code) {
+  if (code < 0x20) return code == 0x9 || code == 0xA || code == 0xD;
+  if (code <= 0xD7FF) return true;
+  if (code < 0xE000) return false;
+  if (code <= 0xFFFD) return true;
+  return code >= 0x10000 && code <= 0x10FFFF;
+}
+
+// The exact test behind the block scan, over [from, to) of the `size` bytes at `p`.
+std::size_t findNonXmlCharIn(const unsigned char* p, std::size_t from, std::size_t to, std::size_t size) {
+  for (std::size_t i = from; i < to; ++i) {
+    const unsigned c = p[i];
+    if (c < 0x20 && !isXmlChar(c)) return i;
+    // Valid UTF-8 puts two continuation bytes after a three-byte lead.
+    if (c == 0xEF && i + 2 < size && p[i + 1] == 0xBF && (p[i + 2] == 0xBE || p[i + 2] == 0xBF)) return i;
+  }
+  return kNone;
+}
+
+// The offset of the first character outside XML's Char production, or kNone. In valid UTF-8 those are the
+// C0 controls other than tab, line feed and carriage return, and U+FFFE and U+FFFF (EF BF BE, EF BF BF);
+// surrogates and code points past U+10FFFF are no valid UTF-8. Each block is tested without branches and
+// only a suspect block (a control character or an EF lead byte) is looked at byte by byte.
+std::size_t findNonXmlChar(const unsigned char* p, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + kScanBlock <= size; i += kScanBlock) {
+    unsigned char suspect = 0;
+    for (std::size_t k = 0; k < kScanBlock; ++k) {
+      const unsigned char c = p[i + k];
+      suspect |= static_cast<unsigned char>((c < 0x20) & (c != '\t') & (c != '\n') & (c != '\r'));
+      suspect |= static_cast<unsigned char>(c == 0xEF);
+    }
+    if (suspect) {
+      const std::size_t at = findNonXmlCharIn(p, i, i + kScanBlock, size);
+      if (at != kNone) return at;
+    }
+  }
+  return findNonXmlCharIn(p, i, size, size);
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Byte classes of the markup scan.
+enum : unsigned char {
+  kSpace = 1,      // XML's white space
+  kNameEnd = 2,    // ends an element or attribute name (or an entity name, with ';')
+  kValueStop = 4,  // worth a look inside an attribute value
+};
+
+struct ByteClasses {
+  unsigned char of[256] = {};
+  constexpr ByteClasses() {
+    for (const unsigned char c : {' ', '\t', '\n', '\r'}) of[c] |= kSpace | kNameEnd;
+    for (const unsigned char c : {'=', '/', '>', '<', '"', '\'', '&', ';', '\0'}) of[c] |= kNameEnd;
+    for (const unsigned char c : {'<', '"', '\'', '&', '\0'}) of[c] |= kValueStop;
+  }
+  bool is(char c, unsigned char cls) const { return (of[static_cast<unsigned char>(c)] & cls) != 0; }
+};
+constexpr ByteClasses kClasses;
+
+// True when some byte of `word` equals the byte repeated in `pattern`.
+inline bool hasByte(std::uint64_t word, std::uint64_t pattern) {
+  const std::uint64_t x = word ^ pattern;
+  return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+}
+
+struct Fault {
+  std::size_t offset;
+  std::string what;
+};
+
+// One pass over a member's raw bytes, before pugixml parses them, that follows the markup closely enough to
+// know what pugixml does not check: every reference in texts and attribute values, every '<' in an
+// attribute value and the attribute names of every start tag. Comments, CDATA sections and processing
+// instructions are skipped whole, since '&' and '<' mean nothing there. The bytes are valid UTF-8 without
+// NUL and end in one NUL, so every loop stops at the end. Markup that the scan cannot follow is no XML: the
+// scan stops there, and pugixml's own error comes first when pugixml refuses the text too.
+class MarkupScan {
+ public:
+  MarkupScan(const char* data, std::size_t size) : base_(data), end_(data + size) {}
+
+  std::optional<Fault> run() {
+    const char* p = base_;
+    while (p && (p = findTextStop(p)) < end_) {
+      if (*p == '&') {
+        p = reference(p);
+      } else if (p[1] == '/') {
+        p = endTag(p + 2);
+      } else if (p[1] == '?') {
+        p = skipPast(p + 2, "?>");
+      } else if (p[1] == '!') {
+        p = declaration(p);
+      } else {
+        p = startTag(p + 1);
+      }
+    }
+    return std::move(fault_);
+  }
+
+ private:
+  // Records the fault and returns the null pointer that ends the scan.
+  const char* fail(const char* at, std::string what) {
+    fault_ = Fault{static_cast<std::size_t>(at - base_), std::move(what)};
+    return nullptr;
+  }
+
+  // The next '<' or '&' at or after `p`, or the end; eight bytes at a time through long texts. Most tags
+  // follow one another directly, so the first byte is looked at alone.
+  const char* findTextStop(const char* p) const {
+    if (p < end_ && (*p == '<' || *p == '&')) return p;
+    constexpr std::uint64_t kLt = 0x3C3C3C3C3C3C3C3Cull;
+    constexpr std::uint64_t kAmp = 0x2626262626262626ull;
+    while (end_ - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if (hasByte(word, kLt) || hasByte(word, kAmp)) break;
+      p += 8;
+    }
+    while (p < end_ && *p != '<' && *p != '&') ++p;
+    return p;
+  }
+
+  // Past `close`, searched from `p`; the end when it is missing (pugixml refuses the text then).
+  const char* skipPast(const char* p, std::string_view close) const {
+    const std::size_t at = std::string_view(p, static_cast<std::size_t>(end_ - p)).find(close);
+    return at == std::string_view::npos ? end_ : p + at + close.size();
+  }
+
+  const char* endTag(const char* p) const {
+    while (*p != '>' && *p != '\0') ++p;
+    return *p == '>' ? p + 1 : end_;
+  }
+
+  // `p` at "<!": a comment, a CDATA section or the DOCTYPE. A DOCTYPE may name an external DTD but may not
+  // declare anything itself: its entities would go unresolved, and office programs never write one.
+  const char* declaration(const char* p) {
+    const std::string_view rest(p, static_cast<std::size_t>(end_ - p));
+    if (rest.substr(0, 4) == "<!--") return skipPast(p + 4, "-->");
+    if (rest.substr(0, 9) == "<![CDATA[") return skipPast(p + 9, "]]>");
+    if (rest.substr(0, 9) != "<!DOCTYPE") return fail(p, "malformed markup");
+    char quote = 0;
+    for (p += 9; *p != '\0'; ++p) {
+      if (quote) {
+        if (*p == quote) quote = 0;
+      } else if (*p == '"' || *p == '\'') {
+        quote = *p;
+      } else if (*p == '[') {
+        return fail(p, "DOCTYPE with an internal subset");
+      } else if (*p == '>') {
+        return p + 1;
+      }
+    }
+    return end_;
+  }
+
+  // `p` just after the '<' of a start tag; returns the first byte after the tag.
+  const char* startTag(const char* p) {
+    while (!kClasses.is(*p, kNameEnd)) ++p;
+    // Left uninitialised: clearing them would cost more than the rest of a short tag.
+    const char* names[kPairwiseAttributes];
+    std::size_t lengths[kPairwiseAttributes];
+    std::size_t count = 0;
+    std::optional<std::unordered_set<std::string_view>> many;
+    for (;;) {
+      while (kClasses.is(*p, kSpace)) ++p;
+      if (*p == '>' || *p == '/') return p + 1;
+      if (*p == '\0') return end_;
+      const char* name = p;
+      while (!kClasses.is(*p, kNameEnd)) ++p;
+      const auto length = static_cast<std::size_t>(p - name);
+      while (kClasses.is(*p, kSpace)) ++p;
+      if (length == 0 || *p != '=') return fail(p, "malformed start tag");
+      ++p;
+      while (kClasses.is(*p, kSpace)) ++p;
+      const char quote = *p;
+      if (quote != '"' && quote != '\'') return fail(p, "malformed start tag");
+      ++p;
+      for (;;) {
+        while (!kClasses.is(*p, kValueStop)) ++p;
+        if (*p == quote) break;
+        if (*p == '<') return fail(p, "'<' in an attribute value");
+        if (*p == '\0') return end_;
+        if (*p == '&') {
+          if (!(p = reference(p))) return nullptr;
+        } else {
+          ++p;  // the other quote
+        }
+      }
+      ++p;
+      if (count < kPairwiseAttributes) {
+        for (std::size_t i = 0; i < count; ++i) {
+          if (lengths[i] == length && names[i][0] == name[0] && std::memcmp(names[i], name, length) == 0) {
+            return duplicate(name, length);
+          }
+        }
+        names[count] = name;
+        lengths[count++] = length;
+      } else {
+        if (!many) {
+          many.emplace();
+          for (std::size_t i = 0; i < count; ++i) many->emplace(names[i], lengths[i]);
+        }
+        if (!many->emplace(name, length).second) return duplicate(name, length);
+      }
+    }
+  }
+
+  const char* duplicate(const char* name, std::size_t length) {
+    return fail(name, "attribute '" + std::string(name, length) + "' written twice");
+  }
+
+  // `p` at an '&' in a text or an attribute value; returns the first byte after the reference.
+  const char* reference(const char* p) {
+    const char* start = p++;
+    if (*p == '#') {
+      const bool hex = *++p == 'x';
+      if (hex) ++p;
+      const char* digits = p;
+      std::uint32_t code = 0;
+      for (;; ++p) {
+        const int digit = hex ? hexValue(*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+        if (digit < 0) break;
+        // Past the last code point the value no longer matters, only that it is too large.
+        if (code <= 0x10FFFF) code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+      }
+      if (p == digits || *p != ';') return fail(start, "malformed character reference");
+      if (!isXmlChar(code)) {
+        return fail(start,
+                    "character reference " + quoted(start, p + 1) + " to a character that XML does not allow");
+      }
+      return p + 1;
+    }
+    const char* name = p;
+    while (!kClasses.is(*p, kNameEnd)) ++p;
+    if (*p != ';' || p == name) return fail(start, "'&' that starts no reference");
+    const std::string_view entity(name, static_cast<std::size_t>(p - name));
+    if (entity != "lt" && entity != "gt" && entity != "amp" && entity != "apos" && entity != "quot") {
+      return fail(start, "undefined entity " + quoted(start, p + 1));
+    }
+    return p + 1;
+  }
+
+  // The reference [from, to) in quotes, cut after at most kQuotedReference bytes at a character's start.
+  static std::string quoted(const char* from, const char* to) {
+    const auto length = static_cast<std::size_t>(to - from);
+    if (length <= kQuotedReference) return "'" + std::string(from, length) + "'";
+    std::size_t cut = kQuotedReference;
+    while (cut > 0 && (static_cast<unsigned char>(from[cut]) & 0xC0) == 0x80) --cut;
+    return "'" + std::string(from, cut) + "...'";
+  }
+
+  const char* base_;
+  const char* end_;
+  std::optional<Fault> fault_;
+};
+
+}  // namespace
+
+pugi::xml_parse_result parseWellFormed(pugi::xml_document& document, char* data, std::size_t size,
+                                       unsigned options, std::string_view member) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  const std::size_t bad = findNonXmlChar(bytes, size);
+  if (bad != kNone) {
+    // Valid UTF-8: a C0 control is one byte, U+FFFE and U+FFFF are EF BF BE and EF BF BF.
+    const std::uint32_t code = bytes[bad] < 0x20 ? bytes[bad] : 0xFF00u | (0xC0u + (bytes[bad + 2] & 0x3Fu));
+    refuse(member, "character " + hex4(code) + " that XML does not allow", bad);
+  }
+  // The scan reads the bytes as written, so it runs before pugixml resolves references in place.
+  std::optional<Fault> fault = MarkupScan(data, size).run();
+  const pugi::xml_parse_result result =
+      document.load_buffer_inplace(data, size + 1, options, pugi::encoding_utf8);
+  if (result && fault) refuse(member, fault->what, fault->offset);
+  return result;
+}
+
+}  // namespace qv::detail

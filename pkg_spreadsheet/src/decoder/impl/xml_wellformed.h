@@ -1,0 +1,26 @@
+// Well-formedness beyond pugixml: parses a member in place and refuses what pugixml lets through but XML 1.0
+// forbids, so that no malformed text reaches a cell.
+//
+//   const pugi::xml_parse_result result = qv::detail::parseWellFormed(document, data, size, options, member);
+//   if (!result) ...   // pugixml's own error; the added checks throw themselves
+//
+// Added to pugixml's checks: characters outside XML's Char production (control characters, U+FFFE, U+FFFF),
+// references other than the five predefined entities and character references to XML characters (a bare
+// '&' included), '<' inside an attribute value, an attribute written twice on one element, and a DOCTYPE
+// with an internal subset (office programs never write one, and its entities would go unresolved).
+#pragma once
+
+#include <cstddef>
+#include <pugixml.hpp>
+#include <string_view>
+
+namespace qv::detail {
+
+// Parses the `size` bytes at `data`, which are valid UTF-8 followed by one NUL byte (the in-place parser's
+// end mark), into `document` with pugixml's `options`. Returns pugixml's result when pugixml refuses the
+// text: its error comes first. Throws qv::FormatException naming `member` and the byte offset for a
+// violation that pugixml does not see (for a character outside XML's Char production, before parsing).
+pugi::xml_parse_result parseWellFormed(pugi::xml_document& document, char* data, std::size_t size,
+                                       unsigned options, std::string_view member);
+
+}  // namespace qv::detail
