@@ -29,22 +29,15 @@
 #include "pkg_spreadsheet/src/decoder/impl/xml_document.h"
 #include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
 #include "pkg_spreadsheet/src/decoder/office_decoder.h"
-#include "pkg_spreadsheet/test/support/zip_bytes.h"
+#include "test_support/office_skeleton.h"
 
 namespace {
 
-using qv::testing::Members;
-using qv::testing::zipBytes;
-
-std::string columnName(int column) {
-  std::string name;
-  for (int c = column + 1; c > 0; c = (c - 1) / 26) name.insert(name.begin(), char('A' + (c - 1) % 26));
-  return name;
-}
+using qv::test::Members;
+using qv::test::zipBytes;
 
 // The workbook's members; `xmlBytes` receives the total size of their XML.
 Members generateXlsx(int rows, std::size_t& xmlBytes) {
-  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   const int distinctStrings = 20000;
   std::string sst;
   sst.reserve(static_cast<std::size_t>(distinctStrings) * 40);
@@ -64,15 +57,15 @@ Members generateXlsx(int rows, std::size_t& xmlBytes) {
 
   std::string sheet;
   sheet.reserve(static_cast<std::size_t>(rows) * 400);
-  sheet += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"main\" xmlns:r=\"" + rel +
-           "\"><dimension ref=\"A1:H" + std::to_string(rows) + "\"/><sheetData>";
+  sheet += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"main\" xmlns:r=\"";
+  sheet += std::string(qv::test::kRelNs) + "\"><dimension ref=\"A1:H" + std::to_string(rows) + "\"/><sheetData>";
   unsigned seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
   for (int r = 1; r <= rows; ++r) {
     const std::string n = std::to_string(r);
     sheet += "<row r=\"" + n + "\" spans=\"1:8\">";
     auto cell = [&](int column, const std::string& attributes, const std::string& value) {
-      sheet += "<c r=\"" + columnName(column) + n + "\"" + attributes + "><v>" + value + "</v></c>";
+      sheet += "<c r=\"" + qv::test::columnName(column) + n + "\"" + attributes + "><v>" + value + "</v></c>";
     };
     cell(0, " t=\"s\"", std::to_string(next() % distinctStrings));
     cell(1, "", std::to_string(next() % 100000));
@@ -86,31 +79,22 @@ Members generateXlsx(int rows, std::size_t& xmlBytes) {
   }
   sheet += "</sheetData></worksheet>";
 
-  Members members{
-      {"[Content_Types].xml", "<Types/>"},
-      {"xl/workbook.xml", "<workbook xmlns:r=\"" + rel + "\"><sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>"
-                          "</sheets></workbook>"},
-      {"xl/_rels/workbook.xml.rels",
-       "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-       "<Relationship Id=\"rId2\" Type=\"" + rel + "/styles\" Target=\"styles.xml\"/>"
-       "<Relationship Id=\"rId3\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
-      {"xl/styles.xml", styles},
-      {"xl/sharedStrings.xml", sst},
-      {"xl/worksheets/sheet1.xml", sheet},
-  };
+  Members members = qv::test::membersOf({.sheets = qv::test::sheetElement("Data", 1),
+                                         .worksheets = {std::move(sheet)},
+                                         .styles = styles,
+                                         .sharedStrings = std::move(sst)});
   xmlBytes = 0;
   for (const auto& member : members) xmlBytes += member.second.size();
   return members;
 }
 
 std::string generateOdsFiller() {
-  const std::string content =
-      "<office:document-content><office:body><office:spreadsheet><table:table table:name=\"T\">"
+  return qv::test::odsBytes(
+      "<table:table table:name=\"T\">"
       "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\"/></table:table-row>"
       "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"2\"/></table:table-row>"
       "<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell table:number-columns-repeated=\"1024\"/>"
-      "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
-  return zipBytes({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}});
+      "</table:table-row></table:table>");
 }
 
 

@@ -91,8 +91,8 @@ enum class Mix {
 };
 
 Timing measure(int stores, Mix mix) {
-  qv::testing::Table list = {{"Nr", "Plaats", "Winkel", "Dozen", "Adres", "Postcode", "Regio", "Opmerking"}};
-  qv::testing::Table counts = {{"Code", "Naam", "Dozen"}};
+  qv::test::Table list = {{"Nr", "Plaats", "Winkel", "Dozen", "Adres", "Postcode", "Regio", "Opmerking"}};
+  qv::test::Table counts = {{"Code", "Naam", "Dozen"}};
   for (int i = 0; i < stores; ++i) {
     const std::string code = std::to_string(10000 + i);
     const std::string name = "Winkel " + std::to_string(i);
@@ -110,7 +110,7 @@ Timing measure(int stores, Mix mix) {
                     "Regio " + std::to_string(i % 12), "opmerking"});
     counts.push_back({"F" + code, name, count});
   }
-  const qv::testing::MergeWorkspace workspace;
+  const qv::test::MergeWorkspace workspace;
   workspace.writeDistribution(list);
   workspace.writeBoxCounts(counts);
 
@@ -124,11 +124,11 @@ Timing measure(int stores, Mix mix) {
   });
 
   // The I/O inside it alone: both reads, and the write of the expanded sheet.
-  qv::Spreadsheet expanded(std::string("assets/") + qv::testing::kOutputFile);
+  qv::Spreadsheet expanded(std::string("assets/") + qv::test::kOutputFile);
   expanded.readSync();
   const double io = median(kRuns, [&] {
-    qv::Spreadsheet listBook(std::string("assets/") + qv::testing::kDistributionFile);
-    qv::Spreadsheet countBook(std::string("assets/") + qv::testing::kBoxCountFile);
+    qv::Spreadsheet listBook(std::string("assets/") + qv::test::kDistributionFile);
+    qv::Spreadsheet countBook(std::string("assets/") + qv::test::kBoxCountFile);
     listBook.readSync();
     countBook.readSync();
     qv::Spreadsheet out;

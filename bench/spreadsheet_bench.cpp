@@ -18,7 +18,7 @@
 #include "bench/bench_support.h"
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/filesystem/file_io.h"
-#include "pkg_core/test/support/temp_dir.h"
+#include "test_support/temp_dir.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
 
 namespace fs = std::filesystem;
@@ -116,8 +116,8 @@ std::vector<std::vector<std::string>> bareRows(const std::string& path) {
 
 int main(int argc, char** argv) {
   const std::size_t rows = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200'000;
-  qv::testing::useTestHome();
-  const qv::testing::TempDir work;
+  qv::test::useTestHome();
+  const qv::test::TempDir work;
   const fs::path& dir = work.path();
   const std::string path = (dir / "list.tsv").string();
   double mb = 0;

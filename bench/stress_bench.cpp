@@ -36,16 +36,17 @@
 #include "app/test/merge_workspace.h"
 #include "bench/bench_support.h"
 #include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/test/support/temp_dir.h"
+#include "test_support/temp_dir.h"
 #include "pkg_spreadsheet/src/spreadsheet.h"
-#include "pkg_spreadsheet/test/support/zip_bytes.h"
+#include "test_support/office_skeleton.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using qv::bench::Clock;
 using qv::bench::secondsSince;
-using qv::testing::Table;
+using qv::test::sheetElement;
+using qv::test::Table;
 
 // ---------------------------------------------------------------------------------------------------------
 // Writing the inputs
@@ -74,7 +75,6 @@ std::string joined(std::size_t count, const std::function<std::string(std::size_
 
 constexpr const char* kXmlHeader = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 constexpr const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // The opening tag of a worksheet member, up to its sheet data.
 std::string worksheetStart() { return std::string(kXmlHeader) + "<worksheet xmlns=\"" + kMainNs + "\">"; }
@@ -84,54 +84,16 @@ std::string worksheet(const std::string& rows) {
   return worksheetStart() + "<sheetData>" + rows + "</sheetData></worksheet>";
 }
 
-// An XLSX workbook: `sheets` are the <sheet> elements of xl/workbook.xml (whose root also gets
-// `rootAttributes`), worksheet k (from 1) is xl/worksheets/sheet<k>.xml with relationship "rId<k>", and
-// `sharedStrings`, when given, is xl/sharedStrings.xml.
-std::string xlsx(const std::string& sheets, std::vector<std::string> worksheets,
-                 std::optional<std::string> sharedStrings = std::nullopt, const std::string& rootAttributes = "") {
-  std::string relations = std::string(kXmlHeader) +
-      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
-  for (std::size_t k = 1; k <= worksheets.size(); ++k) {
-    relations += "<Relationship Id=\"rId" + std::to_string(k) + "\" Type=\"" + kRelNs +
-                 "/worksheet\" Target=\"worksheets/sheet" + std::to_string(k) + ".xml\"/>";
-  }
-  if (sharedStrings) {
-    relations += "<Relationship Id=\"rIdS\" Type=\"" + std::string(kRelNs) +
-                 "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-  }
-  relations += "</Relationships>";
-  qv::testing::Members members;
-  members.emplace_back("xl/workbook.xml", std::string(kXmlHeader) + "<workbook xmlns=\"" + kMainNs +
-                                              "\" xmlns:r=\"" + kRelNs + "\"" + rootAttributes + "><sheets>" +
-                                              sheets + "</sheets></workbook>");
-  members.emplace_back("xl/_rels/workbook.xml.rels", std::move(relations));
-  for (std::size_t k = 1; k <= worksheets.size(); ++k) {
-    members.emplace_back("xl/worksheets/sheet" + std::to_string(k) + ".xml", std::move(worksheets[k - 1]));
-  }
-  if (sharedStrings) members.emplace_back("xl/sharedStrings.xml", std::move(*sharedStrings));
-  return qv::testing::zipBytes(members);
-}
-
-std::string sheetElement(const std::string& name, std::size_t worksheet) {
-  return "<sheet name=\"" + name + "\" sheetId=\"1\" r:id=\"rId" + std::to_string(worksheet) + "\"/>";
-}
+// An XLSX workbook of the given parts, deflated.
+std::string xlsx(qv::test::XlsxParts parts) { return qv::test::zipBytes(qv::test::membersOf(std::move(parts))); }
 
 // A shared-string table of the given <si> items.
 std::string sharedStringTable(const std::string& items) {
   return std::string(kXmlHeader) + "<sst xmlns=\"" + kMainNs + "\">" + items + "</sst>";
 }
 
-// An ODS workbook whose spreadsheet body holds `tables`.
-std::string ods(const std::string& tables) {
-  std::string content = std::string(kXmlHeader) +
-      R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
-      R"( xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0")"
-      R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.3">)"
-      "<office:body><office:spreadsheet>" +
-      tables + "</office:spreadsheet></office:body></office:document-content>";
-  return qv::testing::zipBytes(
-      {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", std::move(content)}});
-}
+// An ODS workbook whose spreadsheet body holds `tables`, deflated.
+std::string ods(const std::string& tables) { return qv::test::zipBytes(qv::test::odsMembers(tables)); }
 
 // Pseudo-random numbers that are the same on every run.
 struct Random {
@@ -173,8 +135,8 @@ std::vector<std::string> countRow(std::size_t i, const std::string& count) {
 Table countsHeader() { return {{"Code", "Naam", "Dozen"}}; }
 
 void writeMerge(const fs::path& dir, const Table& list, const Table& counts) {
-  writeFile(dir / "assets" / qv::testing::kDistributionFile, qv::testing::tsv(list));
-  writeFile(dir / "assets" / qv::testing::kBoxCountFile, qv::testing::xlsxOf(counts));
+  writeFile(dir / "assets" / qv::test::kDistributionFile, qv::test::tsv(list));
+  writeFile(dir / "assets" / qv::test::kBoxCountFile, qv::test::xlsxOf(counts));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -232,11 +194,11 @@ Run runMerge(const fs::path& dir) { return {merge(dir), ""}; }
 // The merge, then the I/O inside it alone: both reads, and the write of the expanded sheet.
 Run runMergeAgainstIo(const fs::path& dir) {
   const double seconds = merge(dir);
-  qv::Spreadsheet expanded(std::string("assets/") + qv::testing::kOutputFile);
+  qv::Spreadsheet expanded(std::string("assets/") + qv::test::kOutputFile);
   expanded.readSync();
   const auto start = Clock::now();
-  qv::Spreadsheet list(std::string("assets/") + qv::testing::kDistributionFile);
-  qv::Spreadsheet counts(std::string("assets/") + qv::testing::kBoxCountFile);
+  qv::Spreadsheet list(std::string("assets/") + qv::test::kDistributionFile);
+  qv::Spreadsheet counts(std::string("assets/") + qv::test::kBoxCountFile);
   list.readSync();
   counts.readSync();
   qv::Spreadsheet out;
@@ -263,13 +225,13 @@ void sheetsOverOneMember(const fs::path& dir) {
   for (std::size_t i = 0; i < body; ++i) member.push_back(random.next() & 1 ? 'a' : 'b');
   member += "--></worksheet>";
   const std::string sheets = joined(2000, [](std::size_t i) { return sheetElement("S" + std::to_string(i), 1); });
-  writeFile(dir / "book.xlsx", xlsx(sheets, {std::move(member)}));
+  writeFile(dir / "book.xlsx", xlsx({.sheets = sheets, .worksheets = {std::move(member)}}));
 }
 
 // 100,000 tiny sheets (all over one small member): each sheet is looked up by name.
 void manySheets(const fs::path& dir) {
   const std::string sheets = joined(100000, [](std::size_t i) { return sheetElement("S" + std::to_string(i), 1); });
-  writeFile(dir / "book.xlsx", xlsx(sheets, {worksheet(kOneCell)}));
+  writeFile(dir / "book.xlsx", xlsx({.sheets = sheets, .worksheets = {worksheet(kOneCell)}}));
 }
 
 // One <sheet> with 100,000 namespace-prefixed "id" attributes, each prefix declared on the root: the
@@ -281,19 +243,21 @@ void manyNamespacedAttributes(const fs::path& dir) {
   const std::string attributes =
       joined(100000, [](std::size_t i) { return " p" + std::to_string(i) + ":id=\"rId1\""; });
   const std::string sheet = "<sheet name=\"S\" sheetId=\"1\"" + attributes + " r:id=\"rId1\"/>";
-  writeFile(dir / "book.xlsx", xlsx(sheet, {worksheet(kOneCell)}, std::nullopt, declarations));
+  writeFile(dir / "book.xlsx",
+            xlsx({.sheets = sheet, .worksheets = {worksheet(kOneCell)}, .workbookAttributes = declarations}));
 }
 
 // A worksheet member holding 256 MiB of <x/>: the XML tree is many times the member's size.
 void manyEmptyElements(const fs::path& dir) {
   std::string member = worksheetStart() + "<sheetData/>" + repeat("<x/>", std::size_t{64} << 20) + "</worksheet>";
-  writeFile(dir / "book.xlsx", xlsx(sheetElement("S", 1), {std::move(member)}));
+  writeFile(dir / "book.xlsx", xlsx({.sheets = sheetElement("S", 1), .worksheets = {std::move(member)}}));
 }
 
 void manySharedStrings(const fs::path& dir) {
   const std::string cell = R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)";
-  writeFile(dir / "book.xlsx", xlsx(sheetElement("S", 1), {worksheet(cell)},
-                                    sharedStringTable(repeat("<si><t>a</t></si>", 10'000'000))));
+  writeFile(dir / "book.xlsx", xlsx({.sheets = sheetElement("S", 1),
+                                     .worksheets = {worksheet(cell)},
+                                     .sharedStrings = sharedStringTable(repeat("<si><t>a</t></si>", 10'000'000))}));
 }
 
 // One shared string of 1 MiB used by 2,048 cells (64 rows of A to AF).
@@ -301,14 +265,15 @@ void oneLargeStringInManyCells(const fs::path& dir) {
   const std::string rows = joined(64, [](std::size_t r) {
     const std::string number = std::to_string(r + 1);
     std::string row = "<row r=\"" + number + "\">";
-    for (int c = 0; c < 32; ++c) {
-      const std::string column = c < 26 ? std::string(1, char('A' + c)) : "A" + std::string(1, char('A' + c - 26));
-      row += "<c r=\"" + column + number + "\" t=\"s\"><v>0</v></c>";
+    for (std::size_t c = 0; c < 32; ++c) {
+      row += "<c r=\"" + qv::test::columnName(c) + number + "\" t=\"s\"><v>0</v></c>";
     }
     return row + "</row>";
   });
   const std::string text = "<si><t>" + std::string(1 << 20, 'a') + "</t></si>";
-  writeFile(dir / "book.xlsx", xlsx(sheetElement("S", 1), {worksheet(rows)}, sharedStringTable(text)));
+  writeFile(dir / "book.xlsx", xlsx({.sheets = sheetElement("S", 1),
+                                     .worksheets = {worksheet(rows)},
+                                     .sharedStrings = sharedStringTable(text)}));
 }
 
 // Three sheets each at the cell cap of one table: values at AF1 and A1048576 pad to 1,048,576 x 32 cells.
@@ -316,7 +281,8 @@ void threeSheetsAtCellCap(const fs::path& dir) {
   const std::string rows =
       R"(<row r="1"><c r="AF1"><v>1</v></c></row><row r="1048576"><c r="A1048576"><v>1</v></c></row>)";
   const std::string sheets = sheetElement("S1", 1) + sheetElement("S2", 2) + sheetElement("S3", 3);
-  writeFile(dir / "book.xlsx", xlsx(sheets, {worksheet(rows), worksheet(rows), worksheet(rows)}));
+  writeFile(dir / "book.xlsx",
+            xlsx({.sheets = sheets, .worksheets = {worksheet(rows), worksheet(rows), worksheet(rows)}}));
 }
 
 void manyEmptyTables(const fs::path& dir) {
@@ -692,8 +658,8 @@ int main(int argc, char** argv) {
   }
 
   // The children inherit HOME, which must hold Documents and Downloads for the readers and the merge.
-  qv::testing::useTestHome();
-  const qv::testing::TempDir root;
+  qv::test::useTestHome();
+  const qv::test::TempDir root;
   const fs::path self = fs::read_symlink("/proc/self/exe");
 
   std::printf("address-space limit %.1f GiB, wall-time cap %.0f s\n", limits.memoryGiB, limits.seconds);

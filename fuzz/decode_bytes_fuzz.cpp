@@ -3,9 +3,9 @@
 //
 // Mutating a ZIP archive byte by byte mostly breaks its checksums, so the custom mutator below usually takes
 // the archive apart, mutates one member's bytes and writes the archive again with every member stored (and
-// a fresh CRC): the mutations reach the XML and the decoders behind it. Now and then it mutates the raw
-// bytes instead, for the ZIP reader. Seed corpus: pkg_spreadsheet/test/fixtures; dictionary:
-// decode_bytes_fuzz.dict.
+// a fresh CRC, by the test support's ZIP writer): the mutations reach the XML and the decoders behind it. Now
+// and then it mutates the raw bytes instead, for the ZIP reader. Seed corpus: pkg_spreadsheet/test/fixtures;
+// dictionary: decode_bytes_fuzz.dict.
 #include <zip.h>
 
 #include <cstddef>
@@ -13,12 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_spreadsheet/src/decoder/decoder_base.h"
+#include "test_support/zip_bytes.h"
 
 namespace {
 
@@ -39,15 +41,10 @@ void checkTables(const qv::SpreadsheetDecoder& decoder) {
   }
 }
 
-struct Member {
-  std::string name;
-  std::string data;
-};
-
 // Members larger than this are left alone by the mutator; the fuzz inputs stay small.
 constexpr zip_uint64_t kMaxMutatedMember = 1 << 20;
 
-bool readMembers(const std::uint8_t* data, std::size_t size, std::vector<Member>& members) {
+bool readMembers(const std::uint8_t* data, std::size_t size, qv::test::Members& members) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
@@ -66,92 +63,19 @@ bool readMembers(const std::uint8_t* data, std::size_t size, std::vector<Member>
       ok = false;
       break;
     }
-    Member member{stat.name, std::string(stat.size, '\0')};
+    std::pair<std::string, std::string> member{stat.name, std::string(stat.size, '\0')};
     zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
     if (file == nullptr) {
       ok = false;
       break;
     }
-    const zip_int64_t read = zip_fread(file, member.data.data(), stat.size);
+    const zip_int64_t read = zip_fread(file, member.second.data(), stat.size);
     zip_fclose(file);
     ok = read == static_cast<zip_int64_t>(stat.size);
     members.push_back(std::move(member));
   }
   zip_close(archive);  // also frees the source
   return ok;
-}
-
-std::uint32_t crc32(std::string_view bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const unsigned char byte : bytes) {
-    crc ^= byte;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void put16(std::string& out, std::uint32_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void put32(std::string& out, std::uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
-
-// An archive of stored members, in the given order.
-std::string writeStored(const std::vector<Member>& members) {
-  std::string out;
-  std::string central;
-  for (const auto& m : members) {
-    const auto offset = static_cast<std::uint32_t>(out.size());
-    const std::uint32_t crc = crc32(m.data);
-    const auto size = static_cast<std::uint32_t>(m.data.size());
-    const auto nameLength = static_cast<std::uint32_t>(m.name.size());
-    put32(out, 0x04034b50);
-    put16(out, 20);  // version needed
-    put16(out, 0);   // flags
-    put16(out, 0);   // stored
-    put16(out, 0);   // time
-    put16(out, 0x21);  // 1980-01-01
-    put32(out, crc);
-    put32(out, size);
-    put32(out, size);
-    put16(out, nameLength);
-    put16(out, 0);
-    out += m.name;
-    out += m.data;
-
-    put32(central, 0x02014b50);
-    put16(central, 20);
-    put16(central, 20);
-    put16(central, 0);
-    put16(central, 0);
-    put16(central, 0);
-    put16(central, 0x21);
-    put32(central, crc);
-    put32(central, size);
-    put32(central, size);
-    put16(central, nameLength);
-    put16(central, 0);  // extra
-    put16(central, 0);  // comment
-    put16(central, 0);  // disk
-    put16(central, 0);  // internal attributes
-    put32(central, 0);  // external attributes
-    put32(central, offset);
-    central += m.name;
-  }
-  const auto centralOffset = static_cast<std::uint32_t>(out.size());
-  out += central;
-  put32(out, 0x06054b50);
-  put16(out, 0);
-  put16(out, 0);
-  put16(out, static_cast<std::uint32_t>(members.size()));
-  put16(out, static_cast<std::uint32_t>(members.size()));
-  put32(out, static_cast<std::uint32_t>(central.size()));
-  put32(out, centralOffset);
-  put16(out, 0);
-  return out;
 }
 
 }  // namespace
@@ -163,17 +87,22 @@ extern "C" __attribute__((weak)) std::size_t LLVMFuzzerMutate(std::uint8_t* data
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
                                                 unsigned int seed) {
   std::minstd_rand random(seed);
-  std::vector<Member> members;
+  qv::test::Members members;
   if (random() % 8 == 0 || !readMembers(data, size, members) || members.empty()) {
     return LLVMFuzzerMutate(data, size, maxSize);
   }
-  Member& member = members[random() % members.size()];
-  const std::size_t used = member.data.size();
-  member.data.resize(used + 64 + used / 8);
-  const std::size_t mutated =
-      LLVMFuzzerMutate(reinterpret_cast<std::uint8_t*>(member.data.data()), used, member.data.size());
-  member.data.resize(mutated);
-  const std::string archive = writeStored(members);
+  std::string& member = members[random() % members.size()].second;
+  const std::size_t used = member.size();
+  member.resize(used + 64 + used / 8);
+  const std::size_t mutated = LLVMFuzzerMutate(reinterpret_cast<std::uint8_t*>(member.data()), used, member.size());
+  member.resize(mutated);
+  std::string archive;
+  try {
+    archive = qv::test::zipBytes(members, true);
+  } catch (const std::runtime_error&) {
+    // libzip refuses some names a raw archive may hold (repeated, not UTF-8): mutate the raw bytes instead.
+    return LLVMFuzzerMutate(data, size, maxSize);
+  }
   if (archive.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
   std::memcpy(data, archive.data(), archive.size());
   return archive.size();

@@ -10,7 +10,7 @@
 #include "app/src/my_app.h"
 #include "pkg_core_ui/pkg_core_ui.h"
 #include "platform/ui/qt/qt_color.h"
-#include "pkg_core/test/support/temp_dir.h"
+#include "test_support/temp_dir.h"
 #include "platform/ui/ui_qt.h"
 
 namespace qv {
@@ -51,7 +51,7 @@ class AppWindowTest : public ::testing::Test {
     return {out, ::testing::internal::GetCapturedStderr()};
   }
 
-  testing::TempDir dir_;
+  test::TempDir dir_;
   fs::path previous_;
   std::unique_ptr<ui::Window> window_;
 };
@@ -87,7 +87,7 @@ TEST_F(AppWindowTest, EachClickRunsACompleteMerge) {
   ASSERT_GE(out.size(), 6u);
   EXPECT_EQ(out.substr(out.size() - 6), "ready\n");
   ASSERT_TRUE(fs::exists(kOutput));
-  const std::string first = testing::readFile(kOutput);
+  const std::string first = test::readFile(kOutput);
   EXPECT_FALSE(first.empty());
 
   // The second press reads the inputs again and writes the same file anew.
@@ -95,7 +95,7 @@ TEST_F(AppWindowTest, EachClickRunsACompleteMerge) {
   auto [out2, err2] = click();
   EXPECT_EQ(err2, "");
   EXPECT_EQ(out2, out);
-  EXPECT_EQ(testing::readFile(kOutput), first);
+  EXPECT_EQ(test::readFile(kOutput), first);
 }
 
 TEST_F(AppWindowTest, FailingMergeIsReportedAndLeavesTheWindowUsable) {
@@ -127,7 +127,7 @@ TEST_F(AppWindowTest, WindowRendersToAPng) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qv::testing::useTestHome();  // before the first merge resolves the standard folders
+  qv::test::useTestHome();  // before the first merge resolves the standard folders
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -14,7 +14,7 @@
 namespace qv {
 namespace {
 
-using testing::Table;
+using test::Table;
 
 // The header and seven stores before 'Store (1234)' at index 7, and two after it.
 Table distribution() {
@@ -33,12 +33,12 @@ struct MergeResult {
 
 // Runs one merge over the given inputs and returns its console lines and output file.
 MergeResult merge(const Table& list, const Table& counts) {
-  const testing::MergeWorkspace workspace;
+  const test::MergeWorkspace workspace;
   workspace.writeDistribution(list);
   workspace.writeBoxCounts(counts);
   ::testing::internal::CaptureStdout();
   MergeRunner::press();
-  MergeResult result{::testing::internal::GetCapturedStdout(), workspace.readAsset(testing::kOutputFile)};
+  MergeResult result{::testing::internal::GetCapturedStdout(), workspace.readAsset(test::kOutputFile)};
   return result;
 }
 
@@ -65,7 +65,7 @@ TEST(Merge, ExpandsAMatchedStoreByItsCount) {
   auto third = expected[7];
   third[3] = "Doos 3 van 3";
   expected.insert(expected.begin() + 8, {second, third});
-  EXPECT_EQ(result.output, testing::tsv(expected));
+  EXPECT_EQ(result.output, test::tsv(expected));
 }
 
 TEST(Merge, ReadsCountsInFourWays) {
@@ -123,7 +123,7 @@ TEST(Merge, AWorkbookOfOnlyAHeaderWritesTheListAsRead) {
   // Cells are trimmed and tabs inside cells never reach the list, so the list comes back as written.
   const auto result = merge(distribution(), {{"Code", "Naam", "Dozen"}});
   EXPECT_EQ(result.console, "ready\n");
-  EXPECT_EQ(result.output, testing::tsv(distribution()));
+  EXPECT_EQ(result.output, test::tsv(distribution()));
 }
 
 struct FailingMerge {
@@ -156,12 +156,12 @@ TEST(Merge, AFailingMergeWritesNothingAndLeavesInputsAlone) {
        "RangeError: Invalid row: -1 (resolved to -1)", 3},
   };
   for (const auto& c : cases) {
-    const testing::MergeWorkspace workspace;
+    const test::MergeWorkspace workspace;
     workspace.writeDistribution(c.list);
     workspace.writeBoxCounts(c.counts);
-    workspace.writeAsset(testing::kOutputFile, "older output\n");
-    const std::string listBefore = workspace.readAsset(testing::kDistributionFile);
-    const std::string countsBefore = workspace.readAsset(testing::kBoxCountFile);
+    workspace.writeAsset(test::kOutputFile, "older output\n");
+    const std::string listBefore = workspace.readAsset(test::kDistributionFile);
+    const std::string countsBefore = workspace.readAsset(test::kBoxCountFile);
 
     ::testing::internal::CaptureStdout();
     std::string error;
@@ -173,19 +173,19 @@ TEST(Merge, AFailingMergeWritesNothingAndLeavesInputsAlone) {
     const auto console = lines(::testing::internal::GetCapturedStdout());
     EXPECT_EQ(error, c.error) << c.name;
     EXPECT_EQ(console.size(), c.consoleLines) << c.name;
-    EXPECT_EQ(workspace.readAsset(testing::kOutputFile), "older output\n") << c.name;
-    EXPECT_EQ(workspace.readAsset(testing::kDistributionFile), listBefore) << c.name;
-    EXPECT_EQ(workspace.readAsset(testing::kBoxCountFile), countsBefore) << c.name;
+    EXPECT_EQ(workspace.readAsset(test::kOutputFile), "older output\n") << c.name;
+    EXPECT_EQ(workspace.readAsset(test::kDistributionFile), listBefore) << c.name;
+    EXPECT_EQ(workspace.readAsset(test::kBoxCountFile), countsBefore) << c.name;
   }
 }
 
 TEST(Merge, MissingInputsFailBeforeAnythingIsPrinted) {
-  const testing::MergeWorkspace workspace;
+  const test::MergeWorkspace workspace;
   workspace.writeBoxCounts({{"h"}});
   ::testing::internal::CaptureStdout();
   EXPECT_THROW(MergeRunner::press(), FileSystemException);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-  EXPECT_FALSE(std::filesystem::exists(workspace.assets() / testing::kOutputFile));
+  EXPECT_FALSE(std::filesystem::exists(workspace.assets() / test::kOutputFile));
 }
 
 // The limits at their value and one past it, on the block path and the literal path alike: a refused count

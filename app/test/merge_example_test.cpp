@@ -14,22 +14,22 @@ namespace fs = std::filesystem;
 const fs::path kExampleAssets = fs::path(QV_EXAMPLE_DIR) / "assets";
 
 TEST(MergeExample, ProducesTheExpectedOutputAndConsole) {
-  const testing::MergeWorkspace workspace;
-  for (const char* name : {testing::kDistributionFile, testing::kBoxCountFile}) {
-    workspace.writeAsset(name, testing::readFile(kExampleAssets / name));
+  const test::MergeWorkspace workspace;
+  for (const char* name : {test::kDistributionFile, test::kBoxCountFile}) {
+    workspace.writeAsset(name, test::readFile(kExampleAssets / name));
   }
   ::testing::internal::CaptureStdout();
   MergeRunner::press();
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), testing::readFile(kExampleAssets / "expected_console.txt"));
-  EXPECT_EQ(workspace.readAsset(testing::kOutputFile),
-            testing::readFile(kExampleAssets / "expected_output_Sheet1.tsv"));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), test::readFile(kExampleAssets / "expected_console.txt"));
+  EXPECT_EQ(workspace.readAsset(test::kOutputFile),
+            test::readFile(kExampleAssets / "expected_output_Sheet1.tsv"));
 
   // A second press reads both inputs afresh and replaces the output with the same result.
   ::testing::internal::CaptureStdout();
   MergeRunner::press();
   ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(workspace.readAsset(testing::kOutputFile),
-            testing::readFile(kExampleAssets / "expected_output_Sheet1.tsv"));
+  EXPECT_EQ(workspace.readAsset(test::kOutputFile),
+            test::readFile(kExampleAssets / "expected_output_Sheet1.tsv"));
 }
 
 }  // namespace

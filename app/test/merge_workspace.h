@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "pkg_core/test/support/temp_dir.h"
+#include "test_support/temp_dir.h"
 
-namespace qv::testing {
+namespace qv::test {
 
 using Table = std::vector<std::vector<std::string>>;
 
@@ -38,4 +38,4 @@ class MergeWorkspace {
   std::filesystem::path previous_;
 };
 
-}  // namespace qv::testing
+}  // namespace qv::test

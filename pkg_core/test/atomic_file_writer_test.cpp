@@ -14,7 +14,7 @@
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/filesystem/file_io.h"
 #include "pkg_core/src/filesystem/platform_file.h"
-#include "pkg_core/test/support/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace qv {
 namespace {
@@ -41,7 +41,7 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
     } else if (S_ISDIR(st.st_mode)) {
       entry = "folder";
     } else {
-      entry = describeFile(st.st_uid, st.st_mode & 07777, testing::readFile(e.path()));
+      entry = describeFile(st.st_uid, st.st_mode & 07777, test::readFile(e.path()));
     }
   }
   return entries;
@@ -137,7 +137,7 @@ const WriteCase kWriteCases[] = {
 };
 
 void runWriteCase(const WriteCase& c) {
-  const testing::TempDir dir;
+  const test::TempDir dir;
   c.setup(dir.path());
   auto expected = snapshot(dir.path());
   const std::string path = (dir.path() / c.path).string();
@@ -166,7 +166,7 @@ TEST(AtomicFileWriter, WritesWhereAPlainWriteWould) {
 // not theirs to write. Run as the super-user, the write happens in a child with another user's ids.
 TEST(AtomicFileWriter, RefusesAFileThisUserMayNotWrite) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs the super-user to act as another user";
-  const testing::TempDir dir;
+  const test::TempDir dir;
   ::chmod(dir.path().c_str(), 0777);
   oldFile(dir.path() / "out.tsv", 0644);
   const auto before = snapshot(dir.path());
@@ -194,7 +194,7 @@ TEST(AtomicFileWriter, RefusesAFileThisUserMayNotWrite) {
 }
 
 TEST(AtomicFileWriter, AbandonedWriteLeavesTheFileAsItWas) {
-  const testing::TempDir dir;
+  const test::TempDir dir;
   oldFile(dir.path() / "out.tsv", 0644);
   const auto before = snapshot(dir.path());
   {
@@ -205,7 +205,7 @@ TEST(AtomicFileWriter, AbandonedWriteLeavesTheFileAsItWas) {
 }
 
 TEST(AtomicFileWriter, KilledWriterLeavesNothingBehind) {
-  const testing::TempDir dir;
+  const test::TempDir dir;
   const int probe = platform::openUnnamedFile(dir.path().string(), 0600);
   if (probe < 0) GTEST_SKIP() << "no unnamed files here: a named temporary file would stay";
   ::close(probe);

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "pkg_core/src/extensions/file_extension.h"
-#include "pkg_core/test/support/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace qv {
 namespace {
 
 class FileExtensionTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing::useTestHome(); }
+  static void SetUpTestSuite() { test::useTestHome(); }
 };
 
 TEST_F(FileExtensionTest, NameAndExtension) {

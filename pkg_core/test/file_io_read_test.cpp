@@ -6,7 +6,7 @@
 
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/filesystem/file_io.h"
-#include "pkg_core/test/support/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace qv::fileio {
 namespace {
@@ -24,7 +24,7 @@ std::string readError(const std::string& path, std::uint64_t maxBytes = std::uin
 }
 
 TEST(FileIoReadTest, ReadsWholeRegularFilesUpToTheLimit) {
-  const qv::testing::TempDir dir;
+  const qv::test::TempDir dir;
   const std::string empty = dir.write("empty", "").string();
   EXPECT_EQ(readBytes(empty), "");
   EXPECT_EQ(readBytes(empty, 0), "");
@@ -48,7 +48,7 @@ TEST(FileIoReadTest, AFileLargerThanItsSizeSaidIsCheckedWhileRead) {
 #endif
 
 TEST(FileIoReadTest, OnlyRegularFilesAreRead) {
-  const qv::testing::TempDir dir;
+  const qv::test::TempDir dir;
   // A FIFO without a writer is refused at once instead of blocking; /dev/zero is refused instead of being
   // read without end.
   const std::string fifo = (dir.path() / "pipe").string();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/test/support/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace qv::detail {
 namespace {
@@ -27,7 +27,7 @@ InputLimits small(std::uint64_t fileBytes, std::size_t columns, std::uint64_t mi
 
 class DelimitedTextReaderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { qv::testing::useTestHome(); }
+  static void SetUpTestSuite() { qv::test::useTestHome(); }
 
   std::string write(const std::string& name, const std::string& bytes) const {
     return dir_.write(name, bytes).string();
@@ -42,7 +42,7 @@ class DelimitedTextReaderTest : public ::testing::Test {
     return "<none>";
   }
 
-  const qv::testing::TempDir dir_;
+  const qv::test::TempDir dir_;
 };
 
 TEST_F(DelimitedTextReaderTest, ColumnsUpToTheLimitRead) {

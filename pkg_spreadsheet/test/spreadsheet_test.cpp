@@ -12,7 +12,7 @@
 #include <random>
 
 #include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/test/support/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace qv {
 namespace {
@@ -24,20 +24,20 @@ using Rows = std::vector<std::vector<std::string>>;
 // (the standard folders resolve once per process, at the first path operation).
 class SpreadsheetTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { qv::testing::useTestHome(); }
+  static void SetUpTestSuite() { qv::test::useTestHome(); }
   void SetUp() override { fs::current_path(dir_.path()); }
   void TearDown() override { fs::current_path(old_); }
 
   static void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
-  static std::string readFile(const std::string& path) { return qv::testing::readFile(path); }
+  static std::string readFile(const std::string& path) { return qv::test::readFile(path); }
   static Rows read(const std::string& path) {
     Spreadsheet book(path);
     return std::as_const(book.readSync().getFirstSheet()).data();
   }
 
-  const qv::testing::TempDir dir_;
+  const qv::test::TempDir dir_;
   const fs::path old_ = fs::current_path();
 };
 

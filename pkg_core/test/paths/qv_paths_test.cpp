@@ -11,7 +11,7 @@
 #include "pkg_core/src/extensions/file_extension.h"
 #include "pkg_core/src/filesystem/qv_paths.h"
 #include "pkg_core/src/logging/logger.h"
-#include "pkg_core/test/support/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace qv {
 namespace {
@@ -29,7 +29,7 @@ std::string firstFailure() {
 }
 
 TEST(QVPaths, ResolvesOnceAndRetriesAfterAFailure) {
-  const testing::TempDir home;
+  const test::TempDir home;
   ::setenv("HOME", home.path().c_str(), 1);
 
   EXPECT_EQ(firstFailure(), "Exception: Unhandled resolver for 'documents' folder in " + home.path().string() + ".");
@@ -89,7 +89,7 @@ TEST(QVPaths, ResolvesOnceAndRetriesAfterAFailure) {
 
 TEST(QVPaths, MissingHomeFallsBackToTheWorkingFolder) {
   // Run alone (ctest runs each test in its own process); skipped when the first test resolved already.
-  const testing::TempDir work;
+  const test::TempDir work;
   fs::create_directory(work.path() / "Documents");
   fs::create_directory(work.path() / "Downloads");
   const fs::path before = fs::current_path();

@@ -1,5 +1,5 @@
-// Small in-memory workbooks for the decoder tests: a ZIP of named members built with libzip, and XLSX and
-// ODS skeletons around the XML a test cares about.
+// What the decoder tests share: decoded tables as short texts, a scoped time zone, and (from the test
+// support) in-memory workbooks: ZIP archives of named members, XLSX and ODS skeletons.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,8 @@
 
 #include "pkg_core/src/text/number_text.h"
 #include "pkg_spreadsheet/src/decoder/models/spreadsheet_table.h"
-#include "pkg_spreadsheet/test/support/zip_bytes.h"
+#include "test_support/office_skeleton.h"
+#include "test_support/zip_bytes.h"
 
 namespace qv::test {
 
@@ -65,65 +66,5 @@ class ScopedTimeZone {
  private:
   std::string old_;
 };
-
-using testing::Members;
-
-using testing::zipBytes;
-
-inline const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
-// One sheet of an XLSX skeleton: its name and the XML inside <sheetData>.
-struct XlsxSheet {
-  std::string name;
-  std::string sheetData;
-};
-
-// The members of an XLSX workbook with the given sheets; styles and shared strings are added when given.
-inline Members xlsxMembers(const std::vector<XlsxSheet>& sheets, const std::string& styles = "",
-                           const std::string& sharedStrings = "") {
-  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-  std::string workbook = std::string("<workbook xmlns:r=\"") + kRelNs + "\"><sheets>";
-  std::string rels = "<Relationships>";
-  Members members;
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
-    const std::string id = "rId" + std::to_string(i + 1);
-    const std::string target = "worksheets/sheet" + std::to_string(i + 1) + ".xml";
-    workbook += "<sheet name=\"" + sheets[i].name + "\" sheetId=\"" + std::to_string(i + 1) + "\" r:id=\"" +
-                id + "\"/>";
-    rels += "<Relationship Id=\"" + id + "\" Type=\"" + rel + "worksheet\" Target=\"" + target + "\"/>";
-    members.emplace_back("xl/" + target, "<worksheet><sheetData>" + sheets[i].sheetData + "</sheetData></worksheet>");
-  }
-  if (!styles.empty()) {
-    rels += "<Relationship Id=\"rIdS\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/>";
-    members.emplace_back("xl/styles.xml", styles);
-  }
-  if (!sharedStrings.empty()) {
-    rels += "<Relationship Id=\"rIdT\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
-    members.emplace_back("xl/sharedStrings.xml", sharedStrings);
-  }
-  members.emplace_back("xl/workbook.xml", workbook + "</sheets></workbook>");
-  members.emplace_back("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
-  return members;
-}
-
-inline std::string xlsxBytes(const std::vector<XlsxSheet>& sheets, const std::string& styles = "",
-                             const std::string& sharedStrings = "") {
-  return zipBytes(xlsxMembers(sheets, styles, sharedStrings));
-}
-
-// An ODS workbook whose content.xml holds `body` inside office:spreadsheet, after `automaticStyles`.
-inline std::string odsBytes(const std::string& body, const std::string& automaticStyles = "") {
-  const std::string content =
-      "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\">"
-      "<office:automatic-styles>" + automaticStyles + "</office:automatic-styles>"
-      "<office:body><office:spreadsheet>" + body + "</office:spreadsheet></office:body>"
-      "</office:document-content>";
-  return zipBytes({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}},
-                  true);
-}
 
 }  // namespace qv::test

@@ -1,11 +1,11 @@
-#include "pkg_core/test/support/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
-namespace qv::testing {
+namespace qv::test {
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "qv-test-XXXXXX").string();
@@ -42,4 +42,4 @@ std::string readFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace qv::testing
+}  // namespace qv::test

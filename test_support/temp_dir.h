@@ -1,11 +1,11 @@
-// Test support: temporary folders and a HOME that holds Documents and Downloads, so that the standard
-// folders resolve in tests.
+// Test and bench support: temporary folders and a HOME that holds Documents and Downloads, so that the
+// standard folders resolve in tests.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
-namespace qv::testing {
+namespace qv::test {
 
 // A fresh folder under the system temporary folder, removed with everything in it at destruction.
 class TempDir {
@@ -30,4 +30,4 @@ const std::filesystem::path& useTestHome();
 // The whole content of a file.
 std::string readFile(const std::filesystem::path& path);
 
-}  // namespace qv::testing
+}  // namespace qv::test
