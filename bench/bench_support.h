@@ -1,8 +1,11 @@
-// What the bench programs share: wall-clock timing and the process's memory figures.
+// What the bench programs share: wall-clock timing, the process's memory figures, and a console that
+// only counts what is written to it.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <fstream>
+#include <streambuf>
 #include <string>
 
 namespace qv::bench {
@@ -23,5 +26,22 @@ inline double statusBytes(const std::string& field) {
   }
   return 0;
 }
+
+// A stream buffer that keeps only the number of characters written to it: the console lines are
+// formatted and dropped, so a run times the merge and not the terminal.
+class CountingBuffer : public std::streambuf {
+ public:
+  std::size_t count = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) ++count;
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    count += static_cast<std::size_t>(n);
+    return n;
+  }
+};
 
 }  // namespace qv::bench

@@ -25,6 +25,7 @@
 namespace {
 
 using qv::bench::Clock;
+using qv::bench::CountingBuffer;
 using qv::bench::secondsSince;
 constexpr int kRuns = 5;
 namespace fs = std::filesystem;
@@ -52,22 +53,6 @@ struct Timing {
   double merge;
   double io;
   std::size_t outputRows;
-};
-
-// A stream buffer that keeps only the number of characters written to it.
-class CountingBuffer : public std::streambuf {
- public:
-  std::size_t count = 0;
-
- protected:
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) ++count;
-    return traits_type::not_eof(c);
-  }
-  std::streamsize xsputn(const char*, std::streamsize n) override {
-    count += static_cast<std::size_t>(n);
-    return n;
-  }
 };
 
 // The median of `runs` timings of `f`, in seconds.

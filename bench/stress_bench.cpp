@@ -44,6 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qv::bench::Clock;
+using qv::bench::CountingBuffer;
 using qv::bench::secondsSince;
 using qv::test::sheetElement;
 using qv::test::Table;
@@ -154,23 +155,6 @@ Run readBook(const fs::path& file) {
   book.readSync();
   return {std::nullopt, "sheets: " + std::to_string(book.getSheets().size())};
 }
-
-// A stream buffer that keeps only the number of characters written to it: the console lines are
-// formatted and dropped, so the run times the merge and not the terminal.
-class CountingBuffer : public std::streambuf {
- public:
-  std::size_t count = 0;
-
- protected:
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) ++count;
-    return traits_type::not_eof(c);
-  }
-  std::streamsize xsputn(const char*, std::streamsize n) override {
-    count += static_cast<std::size_t>(n);
-    return n;
-  }
-};
 
 // One merge in `dir`, as the button runs it; returns its seconds.
 double merge(const fs::path& dir) {

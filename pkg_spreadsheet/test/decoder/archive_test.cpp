@@ -10,6 +10,8 @@
 namespace qv {
 namespace {
 
+using test::errorOf;
+
 void putU32(std::string& bytes, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
@@ -21,17 +23,6 @@ std::string withDeclaredSize(std::string bytes, std::uint32_t size) {
     if (bytes.compare(at, 4, "PK\x01\x02") == 0) putU32(bytes, at + 24, size);
   }
   return bytes;
-}
-
-std::string errorOf(const std::string& bytes) {
-  try {
-    SpreadsheetDecoder::decodeBytes(bytes);
-  } catch (const FormatException& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("unexpected: ") + e.what();
-  }
-  return "no error";
 }
 
 TEST(ArchiveTest, DamagedMembersAreRefused) {

@@ -21,21 +21,10 @@ namespace {
 
 using detail::DecodeLimits;
 using test::Grid;
+using test::errorOf;
 
 // Limits that a small workbook never meets.
 DecodeLimits roomy() { return DecodeLimits::forInputSize(0); }
-
-// The message of the FormatException that decoding `bytes` within `limits` ends in, or "no error".
-std::string errorOf(const std::string& bytes, const DecodeLimits& limits) {
-  try {
-    SpreadsheetDecoder::decodeBytes(bytes, limits);
-  } catch (const FormatException& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("unexpected: ") + e.what();
-  }
-  return "no error";
-}
 
 // Decodes within `limits` lowered by `lower` to `value`, then to `value` - 1: the first must pass, the
 // second must fail with a message ending in `expected`.

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/text/number_text.h"
+#include "pkg_spreadsheet/src/decoder/decoder_base.h"
 #include "pkg_spreadsheet/src/decoder/models/spreadsheet_table.h"
 #include "test_support/office_skeleton.h"
 #include "test_support/zip_bytes.h"
@@ -66,5 +68,25 @@ class ScopedTimeZone {
  private:
   std::string old_;
 };
+
+// The message of the FormatException that decoding `bytes` ends in (within `limits`, where given),
+// "unexpected: <message>" for any other error, or "no error".
+inline std::string errorOf(const std::string& bytes, const detail::DecodeLimits* limits = nullptr) {
+  try {
+    if (limits) {
+      SpreadsheetDecoder::decodeBytes(bytes, *limits);
+    } else {
+      SpreadsheetDecoder::decodeBytes(bytes);
+    }
+  } catch (const FormatException& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    return std::string("unexpected: ") + e.what();
+  }
+  return "no error";
+}
+inline std::string errorOf(const std::string& bytes, const detail::DecodeLimits& limits) {
+  return errorOf(bytes, &limits);
+}
 
 }  // namespace qv::test

@@ -12,16 +12,7 @@
 namespace qv {
 namespace {
 
-std::string errorOf(const std::string& bytes) {
-  try {
-    SpreadsheetDecoder::decodeBytes(bytes);
-  } catch (const FormatException& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("unexpected: ") + e.what();
-  }
-  return "no error";
-}
+using test::errorOf;
 
 // A start tag with 20 attributes a0 to a19, then `more`.
 std::string manyAttributes(const std::string& more) {
