@@ -44,6 +44,19 @@ TEST(Text, CaseMappingIsFullUnicode) {
   EXPECT_EQ(toLowerCase("ABC def"), "abc def");
 }
 
+// The one-byte helpers map the 26 letters and leave every other byte, UTF-8 lead and continuation bytes too.
+TEST(Text, AsciiCaseMapsLettersOnly) {
+  const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const std::string lower = "abcdefghijklmnopqrstuvwxyz";
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const auto u = upper.find(c);
+    const auto l = lower.find(c);
+    EXPECT_EQ(asciiLower(c), u == std::string::npos ? c : lower[u]) << b;
+    EXPECT_EQ(asciiUpper(c), l == std::string::npos ? c : upper[l]) << b;
+  }
+}
+
 TEST(Text, Utf8Validation) {
   EXPECT_TRUE(isValidUtf8(""));
   EXPECT_TRUE(isValidUtf8("plain"));

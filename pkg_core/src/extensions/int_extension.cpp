@@ -28,9 +28,7 @@ std::optional<std::int64_t> tryParseBytes(std::string_view input) {
 
   const std::string unit = text::trim(StringExtension::afterFirst(input, number));
   if (unit.empty()) return std::nullopt;
-  char first = unit[0];
-  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
-  const auto power = kUnits.find(first);
+  const auto power = kUnits.find(text::asciiUpper(unit[0]));
   if (power == std::string_view::npos) return std::nullopt;
 
   const double base = text::toLowerCase(unit).find('i') != std::string::npos ? 1024.0 : 1000.0;

@@ -240,18 +240,14 @@ std::string icuCase(std::string_view s, bool upper) {
 std::string toUpperCase(std::string_view s) {
   if (!isAscii(s)) return icuCase(s, true);
   std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = asciiUpper(c);
   return out;
 }
 
 std::string toLowerCase(std::string_view s) {
   if (!isAscii(s)) return icuCase(s, false);
   std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : out) c = asciiLower(c);
   return out;
 }
 
