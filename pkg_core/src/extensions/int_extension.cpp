@@ -7,13 +7,12 @@
 #include "pkg_core/src/extensions/string_extension.h"
 #include "pkg_core/src/text/number_text.h"
 #include "pkg_core/src/text/text.h"
+#include "pkg_core/src/utils/int64_range.h"
 
 namespace qv::IntExtension {
 namespace {
 
 constexpr std::string_view kUnits = "BKMGTPEZY";
-// 2^63: the first magnitude that no longer fits a signed 64-bit integer.
-constexpr double kTwoPow63 = 9223372036854775808.0;
 
 }  // namespace
 
@@ -35,7 +34,7 @@ std::optional<std::int64_t> tryParseBytes(std::string_view input) {
   const double product = *value * std::pow(base, static_cast<double>(power));
   // Units Z and Y, and huge numbers, give products no 64-bit integer holds: no size then.
   const double truncated = std::trunc(product);
-  if (!std::isfinite(truncated) || truncated >= kTwoPow63 || truncated < -kTwoPow63) return std::nullopt;
+  if (!fitsInt64(truncated)) return std::nullopt;
   return static_cast<std::int64_t>(truncated);
 }
 
