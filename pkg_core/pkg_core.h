@@ -14,4 +14,5 @@
 #include "pkg_core/src/text/number_text.h"
 #include "pkg_core/src/text/regex.h"
 #include "pkg_core/src/text/text.h"
+#include "pkg_core/src/utils/int64_range.h"
 #include "pkg_core/src/utils/looks_like_util.h"

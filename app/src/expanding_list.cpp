@@ -39,6 +39,10 @@ Row converted(const Row& row) {
 
 bool isEmpty(const std::string& cell) { return cell.empty(); }
 
+// The lowest set bit of a Fenwick tree index i: how many entries node i sums, ending with its own. Adding
+// it climbs to the next node whose sum takes in node i; taking it away steps to the sum just before.
+constexpr std::size_t lowBit(std::size_t i) noexcept { return i & (~i + 1); }
+
 // Writes into `out` "[", the cells joined by ", ", "]", with `label` in place of the label cell when given.
 void listFormOf(std::string& out, const Row& cells, const std::string* label = nullptr) {
   auto cell = [&](std::size_t c) -> const std::string& { return label && c == kLabel ? *label : cells[c]; };
@@ -195,7 +199,7 @@ class ExpandingList::Blocks {
         entries_(rows.size()), stable_(rows.size(), Stable::unknown), versions_(rows.size()) {
     tree_[0] = 0;
     for (std::size_t i = 1; i < tree_.size(); ++i) {
-      if (const std::size_t up = i + (i & (~i + 1)); up < tree_.size()) tree_[up] += tree_[i];
+      if (const std::size_t up = i + lowBit(i); up < tree_.size()) tree_[up] += tree_[i];
     }
   }
 
@@ -280,7 +284,7 @@ class ExpandingList::Blocks {
   // The first row of a block.
   std::int64_t start(std::size_t block) const {
     std::int64_t sum = 0;
-    for (std::size_t i = block; i > 0; i -= i & (~i + 1)) sum += tree_[i];
+    for (std::size_t i = block; i > 0; i -= lowBit(i)) sum += tree_[i];
     return sum;
   }
 
@@ -311,7 +315,7 @@ class ExpandingList::Blocks {
   }
 
   void add(std::size_t block, std::int64_t count) {
-    for (std::size_t i = block + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += count;
+    for (std::size_t i = block + 1; i < tree_.size(); i += lowBit(i)) tree_[i] += count;
   }
 
   const Rows& rows_;

@@ -10,6 +10,7 @@
 #include "pkg_core/src/extensions/int_extension.h"
 #include "pkg_core/src/extensions/string_extension.h"
 #include "pkg_core/src/text/number_text.h"
+#include "pkg_core/src/utils/int64_range.h"
 #include "pkg_spreadsheet/src/sheet.h"
 
 namespace qv {
@@ -52,11 +53,8 @@ Count readCount(const std::string& text, const std::string& key) {
     if (!std::isfinite(*real)) {
       throw UnsupportedError("Box count '" + text + "' of '" + key + "' is not a finite number");
     }
-    const double cut = std::trunc(*real);
     // Beyond the 64-bit range the count is refused below anyway (or is negative and does nothing).
-    if (cut >= 9223372036854775807.0) return {INT64_MAX, false};
-    if (cut <= -9223372036854775807.0) return {INT64_MIN, false};
-    return {static_cast<std::int64_t>(cut), false};
+    return {saturatingInt64(std::trunc(*real)), false};
   }
   if (const auto size = IntExtension::tryParseBytes(text)) return {*size, true};
   return {0, true};

@@ -11,7 +11,6 @@
 
 #include "pkg_colors/src/color/colors.h"
 #include "pkg_colors/src/color/p_cmyk_coated.h"
-#include "pkg_colors/src/color/p_cmyk_order.h"
 #include "pkg_colors/src/color/p_cmyk_uncoated.h"
 #include "pkg_colors/src/color/p_guide_coated.h"
 #include "pkg_colors/src/color/p_guide_uncoated.h"
@@ -291,8 +290,8 @@ TEST(ProcessGuides, NamesFollowPageAndRow) {
   }
 }
 
-// The process guides sort with their own comparator; it must agree with the colour-table order.
-TEST(ProcessGuides, OwnComparatorAgreesWithColourTableOrder) {
+// The colour-table order on names of the process guides' form.
+TEST(ProcessGuides, ColourTableOrderOnGuideNames) {
   const struct {
     const char* a;
     const char* b;
@@ -310,7 +309,6 @@ TEST(ProcessGuides, OwnComparatorAgreesWithColourTableOrder) {
   for (const auto& c : cases) {
     const ColorEntry a("000000", c.a, c.a);
     const ColorEntry b("000000", c.b, c.b);
-    EXPECT_EQ(detail::compareCmykByLongName(a, b), c.expected) << c.a << " / " << c.b;
     EXPECT_EQ(compareByLongName(a, b), c.expected) << c.a << " / " << c.b;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "pkg_core/src/extensions/double_extension.h"
 #include "pkg_core/src/extensions/int_extension.h"
+#include "pkg_core/src/utils/int64_range.h"
 
 namespace qv {
 namespace {
@@ -54,6 +55,33 @@ TEST(DoubleExtension, ToInt8) {
   EXPECT_EQ(DoubleExtension::toInt8(std::numeric_limits<double>::quiet_NaN()), 0);
   EXPECT_EQ(DoubleExtension::toInt8(INFINITY), 0);
   EXPECT_EQ(DoubleExtension::toInt8(1e300), 0);
+}
+
+// The edges of the range: -2^63 fits, 2^63 (the double that INT64_MAX rounds to) does not.
+TEST(Int64Range, EdgesOfTheRange) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  const struct {
+    double w;
+    bool fits;
+    std::int64_t saturated;
+  } cases[] = {
+      {0.0, true, 0},
+      {-1.5, true, -1},
+      {9007199254740993.0, true, 9007199254740992},
+      {9223372036854774784.0, true, 9223372036854774784},  // the largest double below 2^63
+      {9223372036854775807.0, false, kMax},
+      {-9223372036854775808.0, true, kMin},
+      {-9223372036854777856.0, false, kMin},
+      {1e300, false, kMax},
+      {INFINITY, false, kMax},
+      {-INFINITY, false, kMin},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fitsInt64(c.w), c.fits) << c.w;
+    EXPECT_EQ(saturatingInt64(c.w), c.saturated) << c.w;
+  }
+  EXPECT_FALSE(fitsInt64(std::numeric_limits<double>::quiet_NaN()));
 }
 
 }  // namespace

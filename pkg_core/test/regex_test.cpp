@@ -9,6 +9,24 @@
 namespace qv {
 namespace {
 
+// Every non-overlapping match of `re` in `subject` from left to right, found with firstMatch the way a
+// global search does: an empty match steps over one whole character so that the next search makes progress.
+std::vector<Regex::Match> allMatches(const Regex& re, std::string_view subject) {
+  std::vector<Regex::Match> out;
+  std::size_t from = 0;
+  while (auto m = re.firstMatch(subject, from)) {
+    const std::size_t end = m->end();
+    const bool empty = end == m->start();
+    out.push_back(std::move(*m));
+    from = end;
+    if (empty) {
+      ++from;
+      while (from < subject.size() && (static_cast<unsigned char>(subject[from]) & 0xC0) == 0x80) ++from;
+    }
+  }
+  return out;
+}
+
 TEST(Regex, EcmaScriptAnchorsAndDigits) {
   const Regex integer(R"(^[+-]?\d+$)");
   EXPECT_TRUE(integer.hasMatch("12"));
@@ -63,7 +81,7 @@ TEST(Regex, LineTerminatorsAndDot) {
   };
   for (const auto& c : cases) {
     std::vector<std::size_t> starts;
-    for (const auto& m : Regex(c.pattern, {.multiLine = c.multiLine}).allMatches(c.subject)) {
+    for (const auto& m : allMatches(Regex(c.pattern, {.multiLine = c.multiLine}), c.subject)) {
       starts.push_back(m.start());
     }
     EXPECT_EQ(starts, c.starts) << c.pattern << (c.multiLine ? " (multi-line) on " : " on ")
@@ -79,8 +97,8 @@ TEST(Regex, GroupsAndOffsets) {
   EXPECT_EQ(m->group(subject, 1), "-1.5");
   EXPECT_FALSE(m->group(subject, 2));
   EXPECT_EQ(m->start(), 6u);
-  EXPECT_EQ(re.allMatches("1 2 3").size(), 3u);
-  EXPECT_EQ(Regex("x*").allMatches("ab").size(), 3u);  // empty matches make progress
+  EXPECT_EQ(allMatches(re, "1 2 3").size(), 3u);
+  EXPECT_EQ(allMatches(Regex("x*"), "ab").size(), 3u);  // empty matches make progress
 }
 
 TEST(Regex, LongSubjectsDoNotOverflowTheStack) {

@@ -5,6 +5,19 @@
 namespace qv::text {
 namespace {
 
+// UTF-16 back to UTF-8, for checking toUtf16 by a round trip; the product never needs this direction.
+std::string toUtf8(std::u16string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char32_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+    }
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
 TEST(Text, Utf16LengthCountsCodeUnits) {
   EXPECT_EQ(utf16Length(""), 0u);
   EXPECT_EQ(utf16Length("abc"), 3u);
@@ -33,8 +46,6 @@ TEST(Text, TrimUsesTheWhiteSpaceSetExactly) {
   EXPECT_EQ(trim("\u200Bx\u200B"), "\u200Bx\u200B");  // zero-width space is not white space
   EXPECT_EQ(trim("\u180Ex"), "\u180Ex");
   EXPECT_EQ(trim("   "), "");
-  EXPECT_EQ(trimLeft("  a  "), "a  ");
-  EXPECT_EQ(trimRight("  a  "), "  a");
 }
 
 TEST(Text, CaseMappingIsFullUnicode) {
@@ -42,6 +53,19 @@ TEST(Text, CaseMappingIsFullUnicode) {
   EXPECT_EQ(toUpperCase("stra\u00DFe"), "STRASSE");
   EXPECT_EQ(toLowerCase("\u00C9T\u00C9"), "\u00E9t\u00E9");
   EXPECT_EQ(toLowerCase("ABC def"), "abc def");
+}
+
+// The one-byte helpers map the 26 letters and leave every other byte, UTF-8 lead and continuation bytes too.
+TEST(Text, AsciiCaseMapsLettersOnly) {
+  const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const std::string lower = "abcdefghijklmnopqrstuvwxyz";
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const auto u = upper.find(c);
+    const auto l = lower.find(c);
+    EXPECT_EQ(asciiLower(c), u == std::string::npos ? c : lower[u]) << b;
+    EXPECT_EQ(asciiUpper(c), l == std::string::npos ? c : upper[l]) << b;
+  }
 }
 
 TEST(Text, Utf8Validation) {

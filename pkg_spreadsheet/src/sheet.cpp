@@ -353,8 +353,9 @@ void Sheet::doInsertRowsAt(std::vector<RowInsertion> insertions) {
   doUpdateIndex();
 }
 
-// Steps 3 and 4 of the update on tables whose shape is known: the counts of filled cells per column give
-// the empty trailing columns at once, and the walk up from the last row stops at the first filled row.
+// Cuts the empty last columns and the empty last rows, as doUpdate does, for tables whose shape is known:
+// the counts of filled cells per column give the empty last columns at once, and the walk up from the last
+// row stops at the first filled row.
 void Sheet::trimEdgesFast(bool keepIndex) {
   SheetTables& t = *tables_;
   std::size_t empty = 0;

@@ -59,9 +59,7 @@ std::string name2hex(std::string_view name) {
 bool detail::isTransparent(std::string_view text) noexcept {
   if (text.size() != kTransparent.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    if (c != kTransparent[i]) return false;
+    if (text::asciiLower(text[i]) != kTransparent[i]) return false;
   }
   return true;
 }

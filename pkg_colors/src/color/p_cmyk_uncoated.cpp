@@ -3,8 +3,6 @@
 #include <array>
 #include <vector>
 
-#include "pkg_colors/src/color/p_cmyk_order.h"
-
 namespace qv {
 
 namespace {
@@ -16,7 +14,7 @@ constexpr std::array<ColorRow, 2864> kRows{{
 
 // The entries in colour-table order. p_cmyk_uncoated takes this list itself, so it lives once, as the
 // table's colors().
-std::vector<ColorEntry> aCMYK_UNCOATED() { return sortedEntries(kRows, detail::compareCmykByLongName); }
+std::vector<ColorEntry> aCMYK_UNCOATED() { return sortedEntries(kRows); }
 
 }  // namespace
 

@@ -1,13 +1,13 @@
 #include "pkg_colors/src/models/rgb.h"
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "pkg_colors/src/color/colors.h"
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/extensions/string_extension.h"
 #include "pkg_core/src/text/number_text.h"
+#include "pkg_core/src/utils/int64_range.h"
 
 namespace qv {
 
@@ -25,11 +25,7 @@ constexpr std::int64_t kContrastThreshold = 160;
 // value beyond the 64-bit range saturates.
 std::int64_t roundToInt(double x) {
   if (!std::isfinite(x)) throw UnsupportedError(text::doubleToString(x));
-  const double r = std::round(x);
-  constexpr double kLimit = 9223372036854775808.0;  // 2^63
-  if (r >= kLimit) return std::numeric_limits<std::int64_t>::max();
-  if (r < -kLimit) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(r);
+  return saturatingInt64(std::round(x));
 }
 
 std::vector<std::string_view> splitAtCommas(std::string_view s) {

@@ -4,6 +4,7 @@
 
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/extensions/string_extension.h"
+#include "pkg_core/src/text/text.h"
 
 namespace qv {
 
@@ -11,10 +12,6 @@ namespace {
 
 // The smallest slot array. put() keeps two or more slots per key, so probe runs stay short.
 constexpr std::size_t kMinSlots = 16;
-
-constexpr unsigned char asciiLower(unsigned char c) noexcept {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
 
 }  // namespace
 
@@ -102,8 +99,8 @@ int compareByLongName(const ColorEntry& a, const ColorEntry& b) {
     const auto cy = static_cast<unsigned char>(y[i]);
     if ((cx | cy) >= 0x80) return StringExtension::compareToIgnoreCase(x, y);
     if (cx == cy) continue;
-    const unsigned char lx = asciiLower(cx);
-    const unsigned char ly = asciiLower(cy);
+    const auto lx = static_cast<unsigned char>(text::asciiLower(x[i]));
+    const auto ly = static_cast<unsigned char>(text::asciiLower(y[i]));
     if (lx != ly) return lx < ly ? -1 : 1;
   }
   // No character lower-cases to nothing, so a proper prefix stays one.

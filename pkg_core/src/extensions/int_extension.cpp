@@ -7,13 +7,12 @@
 #include "pkg_core/src/extensions/string_extension.h"
 #include "pkg_core/src/text/number_text.h"
 #include "pkg_core/src/text/text.h"
+#include "pkg_core/src/utils/int64_range.h"
 
 namespace qv::IntExtension {
 namespace {
 
 constexpr std::string_view kUnits = "BKMGTPEZY";
-// 2^63: the first magnitude that no longer fits a signed 64-bit integer.
-constexpr double kTwoPow63 = 9223372036854775808.0;
 
 }  // namespace
 
@@ -28,16 +27,14 @@ std::optional<std::int64_t> tryParseBytes(std::string_view input) {
 
   const std::string unit = text::trim(StringExtension::afterFirst(input, number));
   if (unit.empty()) return std::nullopt;
-  char first = unit[0];
-  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
-  const auto power = kUnits.find(first);
+  const auto power = kUnits.find(text::asciiUpper(unit[0]));
   if (power == std::string_view::npos) return std::nullopt;
 
   const double base = text::toLowerCase(unit).find('i') != std::string::npos ? 1024.0 : 1000.0;
   const double product = *value * std::pow(base, static_cast<double>(power));
   // Units Z and Y, and huge numbers, give products no 64-bit integer holds: no size then.
   const double truncated = std::trunc(product);
-  if (!std::isfinite(truncated) || truncated >= kTwoPow63 || truncated < -kTwoPow63) return std::nullopt;
+  if (!fitsInt64(truncated)) return std::nullopt;
   return static_cast<std::int64_t>(truncated);
 }
 

@@ -38,7 +38,8 @@ class Logger {
   void config(const std::string& message) const { log(LogLevel::config, message); }
   void info(const std::string& message) const { log(LogLevel::info, message); }
 
-  // The root threshold, info by default.
+  // The root threshold, info by default. The program keeps it and attaches no listener, so its records go
+  // nowhere; the threshold and the listeners are how whoever hosts the code (the tests do) sees them.
   static int rootLevel();
   static void setRootLevel(int level);
   // Listeners see every record that passes the threshold; the id removes the listener again.

@@ -150,7 +150,7 @@ std::optional<double> parseDouble(std::string_view input) {
   const auto [ptr, ec] = fast_float::from_chars(clean.data(), clean.data() + clean.size(), value);
 #endif
   if (ec == std::errc::result_out_of_range) {
-    // Overflow reads as infinity, underflow as zero, like the platform's reading.
+    // A real too large for a double reads as infinity and one too small as zero, rather than failing.
     const auto e = clean.find_first_of("eE");
     const bool tiny = e != std::string_view::npos && clean[e + 1] == '-';
     value = tiny ? 0.0 : std::numeric_limits<double>::infinity();

@@ -1,5 +1,5 @@
-// The platform's reading of numbers from texts and the text form of a real number; written once here so
-// that the merge, the colour parser and the spreadsheet cells agree.
+// Reading whole and real numbers from texts, and the text form of a real number; written once here so that
+// the merge, the colour parser and the spreadsheet cells agree.
 #pragma once
 
 #include <cstdint>

@@ -202,24 +202,4 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view subject, std::siz
 
 bool Regex::hasMatch(std::string_view subject) const { return firstMatch(subject).has_value(); }
 
-std::vector<Regex::Match> Regex::allMatches(std::string_view subject) const {
-  std::vector<Match> out;
-  std::size_t from = 0;
-  while (from <= subject.size()) {
-    auto m = firstMatch(subject, from);
-    if (!m) break;
-    const std::size_t end = m->end();
-    const bool empty = end == m->start();
-    out.push_back(std::move(*m));
-    if (!empty) {
-      from = end;
-      continue;
-    }
-    // An empty match steps over one whole character so the next search makes progress.
-    from = end + 1;
-    while (from < subject.size() && (static_cast<unsigned char>(subject[from]) & 0xC0) == 0x80) ++from;
-  }
-  return out;
-}
-
 }  // namespace qv

@@ -47,8 +47,6 @@ class Regex {
   bool hasMatch(std::string_view subject) const;
   // The leftmost match starting at or after byte offset `from`, or none.
   std::optional<Match> firstMatch(std::string_view subject, std::size_t from = 0) const;
-  // Every non-overlapping match from left to right.
-  std::vector<Match> allMatches(std::string_view subject) const;
 
   const std::string& pattern() const noexcept { return pattern_; }
 

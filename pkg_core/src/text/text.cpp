@@ -150,22 +150,6 @@ std::u16string toUtf16(std::string_view s) {
   return out;
 }
 
-std::string toUtf8(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = kReplacement;
-    }
-    appendUtf8(out, c);
-  }
-  return out;
-}
-
 bool isTrimSpace(char32_t c) noexcept {
   if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
   switch (c) {
@@ -217,10 +201,6 @@ std::string_view trimView(std::string_view s) noexcept {
 
 std::string trim(std::string_view s) { return std::string(trimView(s)); }
 
-std::string trimLeft(std::string_view s) { return std::string(s.substr(leadingSpaceBytes(s))); }
-
-std::string trimRight(std::string_view s) { return std::string(s.substr(0, trailingSpaceStart(s))); }
-
 namespace {
 
 std::string icuCase(std::string_view s, bool upper) {
@@ -240,18 +220,14 @@ std::string icuCase(std::string_view s, bool upper) {
 std::string toUpperCase(std::string_view s) {
   if (!isAscii(s)) return icuCase(s, true);
   std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = asciiUpper(c);
   return out;
 }
 
 std::string toLowerCase(std::string_view s) {
   if (!isAscii(s)) return icuCase(s, false);
   std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : out) c = asciiLower(c);
   return out;
 }
 

@@ -24,24 +24,26 @@ std::size_t utf16Length(std::string_view s) noexcept;
 // A cut through a surrogate pair leaves the lone half as U+FFFD.
 std::string utf16Slice(std::string_view s, std::size_t start, std::size_t end);
 
-// Conversions between UTF-8 and UTF-16; invalid UTF-8 sequences become U+FFFD, lone surrogates U+FFFD.
+// The UTF-16 code units of the UTF-8 text `s`; invalid UTF-8 sequences become U+FFFD.
 std::u16string toUtf16(std::string_view s);
-std::string toUtf8(std::u16string_view s);
 
 // True for the characters trimming removes: U+0009..U+000D, U+0020, U+0085, U+00A0, U+1680, U+2000..U+200A,
 // U+2028, U+2029, U+202F, U+205F, U+3000 and U+FEFF. Nothing else.
 bool isTrimSpace(char32_t c) noexcept;
 
-// `s` without the trim-space characters at both ends (or only at the start / the end).
+// `s` without the trim-space characters at both ends.
 std::string trim(std::string_view s);
 // The same as trim, as a view into `s`: no copy.
 std::string_view trimView(std::string_view s) noexcept;
-std::string trimLeft(std::string_view s);
-std::string trimRight(std::string_view s);
 
 // Full Unicode case mappings (root locale): one character may map to several ("ß" -> "SS").
 std::string toUpperCase(std::string_view s);
 std::string toLowerCase(std::string_view s);
+
+// ASCII case of one byte: 'A'..'Z' to 'a'..'z' and back; every other byte, UTF-8 ones included, stays.
+// An ASCII letter maps the same in the full mappings, so these serve the ASCII fast paths.
+constexpr char asciiLower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char asciiUpper(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // True when `bytes` is well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(std::string_view bytes) noexcept;

@@ -183,13 +183,6 @@ struct ReadResult {
   bool checkedCells = true;  // no kept cell can change on conversion
 };
 
-// A byte that a cell may start or end with and still stay as it is on conversion: ASCII, not white space.
-// Checking both ends of a cell with no tab or line break inside is what detail::mayNeedConversion does.
-bool keepsCellEnd(char ch) {
-  const auto c = static_cast<unsigned char>(ch);
-  return c < 0x80 && c != ' ' && (c < 0x09 || c > 0x0D);
-}
-
 // Splits a tab-separated line that holds no quote into `row` (its old content gone): fields end at tabs
 // only, and a tab at the very end opens no further field. `checked` turns false at the first cell that may
 // change on conversion. Throws CSV::TooManyFields before the row would hold more than `maxFields`.
@@ -200,8 +193,8 @@ void splitPlainTabs(std::string_view line, std::vector<std::string>& row, bool& 
   while (p < end) {
     const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(end - p));
     const char* q = tab ? static_cast<const char*>(tab) : end;
-    // An empty cell never changes.
-    if (q > p) checked = checked && keepsCellEnd(*p) && keepsCellEnd(q[-1]);
+    // A field of such a line holds no tab or line break, so only its ends are checked.
+    checked = checked && !detail::mayNeedConversion(std::string_view(p, static_cast<std::size_t>(q - p)), true);
     if (row.size() >= maxFields) throw CSV::TooManyFields{};
     row.emplace_back(p, static_cast<std::size_t>(q - p));
     p = q == end ? end : q + 1;

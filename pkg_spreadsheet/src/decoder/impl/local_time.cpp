@@ -9,6 +9,15 @@
 
 namespace qv::detail {
 
+// An ISO date-time as written: its fields as they stand (not yet rolled over), the fraction of the second in
+// microseconds, and whether the text names UTC, with its offset from UTC in minutes.
+struct IsoDateTime {
+  std::int64_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  std::int64_t micros = 0;
+  bool utc = false;
+  std::int64_t offsetMinutes = 0;
+};
+
 namespace {
 
 constexpr std::int64_t kMsPerDay = 86400000;
@@ -183,6 +192,111 @@ struct Scanner {
   }
 };
 
+// The date: an optional sign, a year of four to six digits, then month and day of two digits each, with or
+// without "-" between them. The year takes the most digits that leave a month and a day after it, so a
+// compact date such as 20240131 gives its last four to them.
+bool parseDate(Scanner& s, IsoDateTime& iso) {
+  const bool negative = s.take('-');
+  if (!negative) s.take('+');
+  const std::size_t yearStart = s.pos;
+  std::size_t digitRun = 0;
+  while (yearStart + digitRun < s.text.size() && s.text[yearStart + digitRun] >= '0' &&
+         s.text[yearStart + digitRun] <= '9') {
+    ++digitRun;
+  }
+  std::int64_t year = 0;
+  std::optional<std::int64_t> month, day;
+  for (std::size_t yearDigits = std::min<std::size_t>(digitRun, 6); yearDigits >= 4 && !day; --yearDigits) {
+    s.pos = yearStart;
+    year = *s.digits(yearDigits);
+    s.take('-');
+    month = s.digits(2);
+    if (!month) continue;
+    s.take('-');
+    day = s.digits(2);
+  }
+  if (!day) return false;
+  iso.year = negative ? -year : year;
+  iso.month = *month;
+  iso.day = *day;
+  return true;
+}
+
+// The time: two hour digits, then optionally minute and second of two digits, each after ":" or not, and
+// a fraction after "." or ",". Where no minute or second follows, the scanner stays before its ":".
+bool parseTime(Scanner& s, IsoDateTime& iso) {
+  const auto hour = s.digits(2);
+  if (!hour) return false;
+  iso.hour = *hour;
+  const std::size_t beforeMinute = s.pos;
+  s.take(':');
+  const auto minute = s.digits(2);
+  if (!minute) {
+    s.pos = beforeMinute;
+    return true;
+  }
+  iso.minute = *minute;
+  const std::size_t beforeSecond = s.pos;
+  s.take(':');
+  const auto second = s.digits(2);
+  if (!second) {
+    s.pos = beforeSecond;
+    return true;
+  }
+  iso.second = *second;
+  if (s.take('.') || s.take(',')) {
+    if (!s.isDigit()) return false;
+    // Digits past the sixth add nothing.
+    for (std::int64_t scale = 100000; s.isDigit(); scale /= 10) iso.micros += (s.text[s.pos++] - '0') * scale;
+  }
+  return true;
+}
+
+// The zone: an optional blank, then "Z" (or "z"), or a sign with two hour digits and, when the text goes on,
+// two minute digits after ":" or not.
+bool parseZone(Scanner& s, IsoDateTime& iso) {
+  s.take(' ');
+  iso.utc = true;
+  if (s.take('Z') || s.take('z')) return true;
+  const bool minus = s.take('-');
+  if (!minus && !s.take('+')) return false;
+  const auto hours = s.digits(2);
+  if (!hours) return false;
+  std::int64_t minutes = 0;
+  if (!s.atEnd()) {
+    s.take(':');
+    const auto m = s.digits(2);
+    if (!m) return false;
+    minutes = *m;
+  }
+  iso.offsetMinutes = (minus ? -1 : 1) * (*hours * 60 + minutes);
+  return true;
+}
+
+// The whole text as a date, optionally followed by "T" or a blank, a time and a zone; none when any part
+// has another form or something follows.
+std::optional<IsoDateTime> parseIsoDateTime(std::string_view text) {
+  Scanner s{text};
+  IsoDateTime iso;
+  if (!parseDate(s, iso)) return std::nullopt;
+  if (s.atEnd()) return iso;
+  if (!s.take('T') && !s.take(' ')) return std::nullopt;
+  if (!parseTime(s, iso)) return std::nullopt;
+  if (!s.atEnd() && !parseZone(s, iso)) return std::nullopt;
+  if (!s.atEnd()) return std::nullopt;
+  return iso;
+}
+
+// Seconds since the epoch of a time that names its offset from UTC. Months past 12 roll into later years,
+// and the other fields roll over by plain arithmetic.
+std::int64_t utcEpochSeconds(const IsoDateTime& iso) {
+  const std::int64_t monthsFromJan = iso.month - 1;
+  const std::int64_t y = iso.year + floorDiv(monthsFromJan, 12);
+  const std::int64_t m = monthsFromJan - floorDiv(monthsFromJan, 12) * 12 + 1;
+  return (daysFromCivil(y, m, 1) + iso.day - 1) * 86400 + iso.hour * 3600 + iso.minute * 60 + iso.second -
+         iso.offsetMinutes * 60;
+}
+
 }  // namespace
 
 std::optional<CivilTime> SerialClock::localFields(std::int64_t epochSeconds) {
@@ -255,108 +369,26 @@ std::optional<std::int64_t> SerialClock::localToEpoch(std::int64_t year, std::in
   return localDay * 86400 + hour * 3600 + minute * 60 + second - entry.offsetSeconds;
 }
 
-std::string SerialClock::isoDateTimeText(std::string_view text) {
-  auto invalid = [&]() -> FormatException {
-    return FormatException("Invalid date format: '" + std::string(text) + "'");
-  };
-  Scanner s{text};
-  bool negative = false;
-  if (s.take('-')) negative = true;
-  else s.take('+');
-  const std::size_t yearStart = s.pos;
-  std::size_t digitRun = 0;
-  while (yearStart + digitRun < text.size() && text[yearStart + digitRun] >= '0' &&
-         text[yearStart + digitRun] <= '9') {
-    ++digitRun;
-  }
-  // The year takes four to six digits; a compact date such as 20240131 leaves the rest to month and day.
-  std::int64_t year = 0;
-  std::optional<std::int64_t> month, day;
-  for (std::size_t yearDigits = std::min<std::size_t>(digitRun, 6); yearDigits >= 4 && !day; --yearDigits) {
-    s.pos = yearStart;
-    year = *s.digits(yearDigits);
-    s.take('-');
-    month = s.digits(2);
-    if (!month) continue;
-    s.take('-');
-    day = s.digits(2);
-  }
-  if (!day) throw invalid();
-  if (negative) year = -year;
-
-  std::int64_t hour = 0, minute = 0, second = 0, fraction = 0;  // fraction in microseconds
-  bool utc = false;
-  std::int64_t offsetMinutes = 0;
-  if (!s.atEnd()) {
-    if (!s.take('T') && !s.take(' ')) throw invalid();
-    const auto h = s.digits(2);
-    if (!h) throw invalid();
-    hour = *h;
-    const std::size_t beforeMinute = s.pos;
-    s.take(':');
-    if (const auto m = s.digits(2)) {
-      minute = *m;
-      const std::size_t beforeSecond = s.pos;
-      s.take(':');
-      if (const auto sec = s.digits(2)) {
-        second = *sec;
-        if (s.take('.') || s.take(',')) {
-          if (!s.isDigit()) throw invalid();
-          std::int64_t scale = 100000;
-          while (s.isDigit()) {
-            fraction += (text[s.pos++] - '0') * scale;
-            scale /= 10;
-          }
-        }
-      } else {
-        s.pos = beforeSecond;
-      }
-    } else {
-      s.pos = beforeMinute;
-    }
-    if (!s.atEnd()) {
-      s.take(' ');
-      if (s.take('Z') || s.take('z')) {
-        utc = true;
-      } else {
-        const bool minus = s.take('-');
-        if (!minus && !s.take('+')) throw invalid();
-        const auto oh = s.digits(2);
-        if (!oh) throw invalid();
-        std::int64_t om = 0;
-        if (!s.atEnd()) {
-          s.take(':');
-          const auto m = s.digits(2);
-          if (!m) throw invalid();
-          om = *m;
-        }
-        utc = true;
-        offsetMinutes = (minus ? -1 : 1) * (*oh * 60 + om);
-      }
-    }
-    if (!s.atEnd()) throw invalid();
-  }
-
-  // Out-of-range fields roll over into the next unit, the way a calendar computation does.
-  if (year > kMaxDays / 365 + 1 || year < -(kMaxDays / 365 + 1)) throw invalid();
+std::optional<CivilTime> SerialClock::fieldsOf(const IsoDateTime& iso) {
+  if (iso.year > kMaxDays / 365 + 1 || iso.year < -(kMaxDays / 365 + 1)) return std::nullopt;
   std::int64_t epochSeconds = 0;
-  if (utc) {
-    // Months past 12 roll into later years.
-    const std::int64_t monthsFromJan = *month - 1;
-    const std::int64_t y = year + floorDiv(monthsFromJan, 12);
-    const std::int64_t m = monthsFromJan - floorDiv(monthsFromJan, 12) * 12 + 1;
-    epochSeconds = (daysFromCivil(y, m, 1) + *day - 1) * 86400 + hour * 3600 + minute * 60 + second -
-                   offsetMinutes * 60;
+  if (iso.utc) {
+    epochSeconds = utcEpochSeconds(iso);
   } else {
-    const auto local = localToEpoch(year, *month, *day, hour, minute, second);
-    if (!local) throw invalid();
+    const auto local = localToEpoch(iso.year, iso.month, iso.day, iso.hour, iso.minute, iso.second);
+    if (!local) return std::nullopt;
     epochSeconds = *local;
   }
-  if (epochSeconds > kMaxEpochUs / 1000000 || epochSeconds < -kMaxEpochUs / 1000000) throw invalid();
-  const std::optional<Civil> fields = utc ? std::optional<Civil>(civilFromEpochSeconds(epochSeconds))
-                                          : localFields(epochSeconds);
-  if (!fields) throw invalid();
-  return formatDateTime(*fields, fraction / 1000, fraction % 1000, utc);
+  if (epochSeconds > kMaxEpochUs / 1000000 || epochSeconds < -kMaxEpochUs / 1000000) return std::nullopt;
+  if (iso.utc) return civilFromEpochSeconds(epochSeconds);
+  return localFields(epochSeconds);
+}
+
+std::string SerialClock::isoDateTimeText(std::string_view text) {
+  const std::optional<IsoDateTime> iso = parseIsoDateTime(text);
+  const std::optional<CivilTime> fields = iso ? fieldsOf(*iso) : std::nullopt;
+  if (!fields) throw FormatException("Invalid date format: '" + std::string(text) + "'");
+  return formatDateTime(*fields, iso->micros / 1000, iso->micros % 1000, iso->utc);
 }
 
 }  // namespace qv::detail

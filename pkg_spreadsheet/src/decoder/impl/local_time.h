@@ -23,6 +23,8 @@ struct CivilTime {
   int month, day, hour, minute, second;
 };
 
+struct IsoDateTime;
+
 // Converts serial numbers and ISO texts for one decoding. The system's lookup of a local time by its fields
 // rereads the zone settings on every call, so it runs only for the local midnights that serials start from
 // and for times on days whose offset changes; every other conversion is arithmetic over the zone's offset
@@ -48,6 +50,9 @@ class SerialClock {
     std::int64_t offsetSeconds = 0;
   };
   std::optional<CivilTime> localFields(std::int64_t epochSeconds);
+  // The fields, in local time or in UTC as `iso` asks, of the time it names, fields out of range rolled
+  // over; none when the time lies outside the range a date-time can hold.
+  std::optional<CivilTime> fieldsOf(const IsoDateTime& iso);
   // The serial's elapsed time after `base` (local midnight of the given day, worked out on first use), as
   // local time; `total` receives the epoch milliseconds. Throws qv::RangeError out of range.
   CivilTime localAfter(std::optional<std::int64_t>& base, int year, int month, int day, const SerialNumber& serial,

@@ -1,5 +1,5 @@
-// Number reading for cell texts: the platform's integer and real reading (pkg_core), failing with a
-// FormatException that names the text.
+// Number reading for cell texts: pkg_core's integer and real reading (text::parseInt, text::parseDouble),
+// failing with a FormatException that names the text.
 //
 //   qv::detail::readInteger("42") == 42                 // throws FormatException when not an integer
 //   qv::detail::readNumber("2.5") == SerialNumber{2.5}  // integer when written as one, otherwise real

@@ -1,7 +1,6 @@
 #include "pkg_spreadsheet/src/decoder/impl/ods_decoder.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 #include <variant>
 
@@ -24,10 +23,6 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kContentPath = "content.xml";
-
-bool isNamed(pugi::xml_node node, const char* name) {
-  return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
-}
 
 std::string_view requiredAttribute(pugi::xml_node node, const char* name) {
   const auto value = detail::attribute(node, name);
@@ -103,11 +98,11 @@ void OdsDecoder::parseContent(detail::ZipArchive& archive) {
   pugi::xml_node node = root.first_child();
   while (node) {
     if (node.type() == pugi::node_element) {
-      if (isNamed(node, "table:table")) {
+      if (detail::isElement(node, "table:table")) {
         budget_.countSheet();
         open.push_back(tables.size());
         tables.push_back(Listed{node, {}});
-      } else if (isNamed(node, "table:table-row") && !open.empty()) {
+      } else if (detail::isElement(node, "table:table-row") && !open.empty()) {
         if (open.size() > 1) {
           nested_ = true;
           budget_.addCells(static_cast<std::int64_t>(open.size()) - 1);
@@ -121,7 +116,7 @@ void OdsDecoder::parseContent(detail::ZipArchive& archive) {
     }
     // Leave the node, and every ancestor whose last child it ends.
     for (;;) {
-      if (isNamed(node, "table:table")) open.pop_back();
+      if (detail::isElement(node, "table:table")) open.pop_back();
       if (node.next_sibling()) {
         node = node.next_sibling();
         break;
@@ -209,7 +204,9 @@ bool OdsDecoder::isEmptyRowElement(pugi::xml_node row, TableState& state, const 
 std::vector<pugi::xml_node> OdsDecoder::findCells(pugi::xml_node row) {
   std::vector<pugi::xml_node> cells;
   for (pugi::xml_node child = row.first_child(); child; child = child.next_sibling()) {
-    if (isNamed(child, "table:table-cell") || isNamed(child, "table:covered-table-cell")) cells.push_back(child);
+    if (detail::isElement(child, "table:table-cell") || detail::isElement(child, "table:covered-table-cell")) {
+      cells.push_back(child);
+    }
   }
   return cells;
 }
@@ -329,7 +326,7 @@ CellValue OdsDecoder::readCell(pugi::xml_node cell) {
   bool any = false;
   std::string joined;
   for (pugi::xml_node child = cell.first_child(); child; child = child.next_sibling()) {
-    if (!isNamed(child, "text:p")) continue;
+    if (!detail::isElement(child, "text:p")) continue;
     if (any) joined.push_back('\n');
     joined += readString(child);
     any = true;

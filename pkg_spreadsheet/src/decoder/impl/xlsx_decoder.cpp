@@ -73,9 +73,9 @@ pugi::xml_node firstV(pugi::xml_node cell) {
 
 // Capital letters stay, small letters become capitals, everything else becomes 0.
 char32_t letterOnly(char32_t c) {
-  if (c >= 'A' && c <= 'Z') return c;
-  if (c >= 'a' && c <= 'z') return c - 32;
-  return 0;
+  if (c >= 0x80) return 0;
+  const char upper = text::asciiUpper(static_cast<char>(c));
+  return upper >= 'A' && upper <= 'Z' ? static_cast<char32_t>(upper) : 0;
 }
 
 }  // namespace
@@ -88,15 +88,15 @@ std::int64_t columnOfCellId(std::string_view cellId) {
   std::size_t i = 0;
   std::uint64_t column = 0;
   for (; i < cellId.size(); ++i) {
-    const char c = cellId[i];
-    if (c >= 'A' && c <= 'Z') column = column * 26 + static_cast<std::uint64_t>(c - 64);
-    else if (c >= 'a' && c <= 'z') column = column * 26 + static_cast<std::uint64_t>(c - 96);
-    else break;
+    const char32_t letter = letterOnly(static_cast<unsigned char>(cellId[i]));
+    if (!letter) break;
+    column = column * 26 + (letter - 'A' + 1);
   }
   const std::string_view rowText = cellId.substr(i);
   bool plain = true;
   for (const char c : rowText) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) plain = false;
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80 || letterOnly(u)) plain = false;
   }
   if (!plain || !text::parseInt(rowText)) return cellCoordsFromCellId(cellId)[0];
   return static_cast<std::int64_t>(column);
@@ -130,9 +130,8 @@ std::int64_t lettersToNumeric(std::string_view letters) {
   std::uint64_t sum = 0;
   std::uint64_t weight = 1;
   auto add = [&](char32_t c) {
-    std::uint64_t digit = 1;
-    if (c >= 'A' && c <= 'Z') digit = c - 64;
-    else if (c >= 'a' && c <= 'z') digit = c - 96;
+    const char32_t letter = letterOnly(c);
+    const std::uint64_t digit = letter ? letter - 'A' + 1 : 1;
     sum += weight * digit;
     weight *= 26;
   };

@@ -43,11 +43,17 @@ bool isXmlSpace(std::string_view text) {
   return true;
 }
 
+// Installs the arena first, then hands `bytes` on: bytes_ is made before document_, so the tree's allocator
+// is in place when the document is.
+MemberBuffer afterInstallingArena(MemberBuffer bytes) {
+  useXmlArena();
+  return bytes;
+}
+
 }  // namespace
 
-// The arena is in place before the document member is made.
 XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudget* budget)
-    : bytes_((useXmlArena(), std::move(bytes))) {
+    : bytes_(afterInstallingArena(std::move(bytes))) {
   const std::string name(member);
   // The tree's memory is counted until the constructor ends; only the parse allocates.
   std::optional<XmlTreeMeter> meter;
