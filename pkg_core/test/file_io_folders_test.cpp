@@ -4,7 +4,7 @@
 #include <string>
 
 #include "pkg_core/src/filesystem/file_io.h"
-#include "pkg_core/test/support/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace qv::fileio {
 namespace {
@@ -34,7 +34,7 @@ TEST(FileIoFoldersTest, ParentFolder) {
 
 // Only a folder counts, also one reached through a link; a file, a missing path or a dangling link does not.
 TEST(FileIoFoldersTest, FolderExists) {
-  const qv::testing::TempDir dir;
+  const qv::test::TempDir dir;
   const fs::path file = dir.write("file", "x");
   fs::create_directory(dir.path() / "sub");
   fs::create_directory_symlink(dir.path() / "sub", dir.path() / "link");
