@@ -113,14 +113,6 @@ void deallocate(void* pointer) {
 
 }  // namespace
 
-void useXmlArena() {
-  static const bool installed = [] {
-    pugi::set_memory_management_functions(allocate, deallocate);
-    return true;
-  }();
-  (void)installed;
-}
-
 #else
 
 namespace {
@@ -131,6 +123,8 @@ void deallocate(void* pointer) { std::free(pointer); }
 
 }  // namespace
 
+#endif
+
 void useXmlArena() {
   static const bool installed = [] {
     pugi::set_memory_management_functions(allocate, deallocate);
@@ -138,7 +132,5 @@ void useXmlArena() {
   }();
   (void)installed;
 }
-
-#endif
 
 }  // namespace qv::detail
