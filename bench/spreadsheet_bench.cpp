@@ -243,9 +243,10 @@ int main(int argc, char** argv) {
          return text;
        }()},
   };
-  for (const auto& [what, text] : hostile) {
+  for (const auto& entry : hostile) {
+    const char* what = entry.first;
     const std::string file = (dir / "hostile.tsv").string();
-    qv::fileio::writeBytesAtomically(file, text);
+    qv::fileio::writeBytesAtomically(file, entry.second);
     inChild([&] {
       const double base = statusBytes("VmRSS");
       const auto start = Clock::now();
