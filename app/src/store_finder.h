@@ -66,7 +66,6 @@ class StoreFinder {
   std::optional<std::size_t> firstContaining(const std::string& part);
   std::optional<std::size_t> searchFor(std::string_view part);
 
-
   const Rows& rows_;
   std::unordered_map<std::string_view, std::size_t> firstWithText_;
   // Each text of a store text from a "(" to the next ")", with no "(" between, to its first row.
