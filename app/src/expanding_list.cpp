@@ -8,7 +8,7 @@
 
 #include "app/src/row_tree.h"
 #include "app/src/store_finder.h"
-#include "pkg_spreadsheet/src/sheet.h"
+#include "pkg_spreadsheet/pkg_spreadsheet.h"
 
 namespace qv {
 namespace {
@@ -20,13 +20,13 @@ constexpr auto kLabel = static_cast<std::size_t>(ExpandingList::kLabelColumn);
 constexpr auto kStore = StoreFinder::kStoreColumn;
 
 std::string converted(const std::string& cell) {
-  return detail::mayNeedConversion(cell) ? detail::convertSpecialCharactersOnCell(cell) : cell;
+  return Sheet::convertedCell(cell);
 }
 
 // True when the cell is the same after entering the sheet once more. A cell that has lost a soft hyphen
 // on the way in can lose white space or another soft hyphen on the next pass.
 bool staysWhenCopied(const std::string& cell) {
-  return !detail::mayNeedConversion(cell) || detail::convertSpecialCharactersOnCell(cell) == cell;
+  return Sheet::keepsOnEntry(cell);
 }
 
 // The row as it stands after entering the sheet once more.
@@ -127,7 +127,7 @@ class ExpandingList::Blocks {
   // (empty) or change when written into the sheet.
   bool setLabel(std::int64_t row, const std::string& label) {
     if (row < 0 || row >= total_) return false;
-    std::string stored = detail::convertSpecialCharactersOnCell(label);
+    std::string stored = Sheet::convertedCell(label);
     if (stored.empty() || !staysWhenCopied(stored)) return false;
     const auto [block, offset] = locate(row);
     if (RowTree* tree = treeAt(block)) {

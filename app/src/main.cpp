@@ -1,7 +1,7 @@
 #include "app/src/main.h"
 
 #include "app/src/my_app.h"
-#include "platform/ui/src/run_app.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

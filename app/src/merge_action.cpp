@@ -6,12 +6,8 @@
 #include <ostream>
 
 #include "app/src/store_finder.h"
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/extensions/int_extension.h"
-#include "pkg_core/src/extensions/string_extension.h"
-#include "pkg_core/src/text/number_text.h"
-#include "pkg_core/src/utils/int64_range.h"
-#include "pkg_spreadsheet/src/sheet.h"
+#include "pkg_core/pkg_core.h"
+#include "pkg_spreadsheet/pkg_spreadsheet.h"
 
 namespace qv {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/src/my_app.h"
 
 #include "app/src/my_home_page.h"
-#include "platform/ui/src/page_views.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

@@ -1,10 +1,8 @@
 #include "app/src/my_home_page.h"
 
 #include "app/src/my_home_page_state.h"
-#include "pkg_widgets/src/buttons/qv_filled_button.h"
-#include "platform/ui/src/layout_views.h"
-#include "platform/ui/src/page_views.h"
-#include "platform/ui/src/text_view.h"
+#include "pkg_widgets/pkg_widgets.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/src/view.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

@@ -6,8 +6,7 @@
 #include <utility>
 
 #include "app/src/merge_action.h"
-#include "pkg_spreadsheet/src/sheet.h"
-#include "pkg_spreadsheet/src/spreadsheet.h"
+#include "pkg_spreadsheet/pkg_spreadsheet.h"
 
 namespace qv {
 namespace {

@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "app/src/app_limits.h"
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv {
 namespace {

@@ -5,8 +5,7 @@
 #include <iostream>
 
 #include "app/src/main.h"
-#include "platform/ui/qt/window.h"
-#include "platform/ui/src/run_app.h"
+#include "platform/ui/ui_qt.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 4) {

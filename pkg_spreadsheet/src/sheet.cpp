@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/text/text.h"
+#include "pkg_core/pkg_core.h"
+#include "pkg_spreadsheet/src/cell_entry.h"
 
 namespace qv {
 
@@ -157,6 +157,12 @@ Sheet::Sheet(std::string name, Data data, StyleTable style, CheckedCells)
 }
 
 Sheet::~Sheet() = default;
+
+std::string Sheet::convertedCell(std::string cell) { return detail::convertSpecialCharactersOnCell(std::move(cell)); }
+
+bool Sheet::keepsOnEntry(std::string_view cell) {
+  return !detail::mayNeedConversion(cell) || detail::convertSpecialCharactersOnCell(std::string(cell)) == cell;
+}
 
 Sheet& Sheet::zero() {
   static Sheet sheet("nothing");

@@ -80,10 +80,16 @@ class Sheet {
   Sheet& operator=(const Sheet&) = delete;
   ~Sheet();
 
-  // For a reader that has found with detail::mayNeedConversion that no cell of `data` can change on
-  // conversion; the sheet is the same as from the constructor above, built without that pass.
+  // For a reader that has found with detail::mayNeedConversion (cell_entry.h) that no cell of `data` can
+  // change on conversion; the sheet is the same as from the constructor above, built without that pass.
   struct CheckedCells {};
   Sheet(std::string name, Data data, StyleTable style, CheckedCells);
+
+  // The text `cell` holds once it has entered a sheet: tabs and line breaks as entities, trimmed, one
+  // leading soft hyphen dropped.
+  static std::string convertedCell(std::string cell);
+  // True when entering a sheet leaves `cell` as it is.
+  static bool keepsOnEntry(std::string_view cell);
 
   // The process-wide sheet "nothing" without rows, made on first use.
   static Sheet& zero();
@@ -158,15 +164,5 @@ class Sheet {
   Indexer rowIndexerCallback_;     // empty: the default row indexer
   Indexer columnIndexerCallback_;  // empty: the default column indexer
 };
-
-namespace detail {
-// A cell text as it enters a sheet: line breaks and tabs as entities, trimmed, one leading soft hyphen
-// dropped.
-std::string convertSpecialCharactersOnCell(std::string cell);
-// False when the conversion certainly leaves `cell` unchanged (no tab or line break inside, and an ASCII
-// character other than white space at each end). `noBreaksInside` skips the search inside, for a caller
-// that knows the cell holds no tab or line break.
-bool mayNeedConversion(std::string_view cell, bool noBreaksInside = false) noexcept;
-}  // namespace detail
 
 }  // namespace qv

@@ -7,11 +7,7 @@
 #include <unordered_map>
 #include <variant>
 
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/extensions/file_extension.h"
-#include "pkg_core/src/filesystem/file_io.h"
-#include "pkg_core/src/text/number_text.h"
-#include "pkg_core/src/text/text.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/decoder_base.h"
 #include "pkg_spreadsheet/src/limits.h"
 #include "pkg_spreadsheet/src/util/delimited_text_reader.h"

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "pkg_core/src/extensions/string_extension.h"
-#include "pkg_core/src/logging/logger.h"
-#include "pkg_core/src/text/number_text.h"
-#include "pkg_core/src/text/text.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv {
 

@@ -4,10 +4,7 @@
 #include <vector>
 
 #include "pkg_colors/src/color/colors.h"
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/extensions/string_extension.h"
-#include "pkg_core/src/text/number_text.h"
-#include "pkg_core/src/utils/int64_range.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv {
 

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/extensions/string_extension.h"
-#include "pkg_core/src/text/text.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv {
 

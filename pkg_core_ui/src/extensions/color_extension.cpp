@@ -1,6 +1,6 @@
 #include "pkg_core_ui/src/extensions/color_extension.h"
 
-#include "pkg_core/src/extensions/double_extension.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv {
 

@@ -5,8 +5,8 @@
 //   qv::ColorExtension::mostContrastingBlackOrWhite(primary);      // opaque white or opaque black
 #pragma once
 
-#include "pkg_colors/src/models/rgb.h"
-#include "platform/ui/src/color.h"
+#include "pkg_colors/pkg_colors.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

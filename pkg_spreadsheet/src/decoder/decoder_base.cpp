@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <new>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 #include "pkg_spreadsheet/src/decoder/impl/ods_decoder.h"
 #include "pkg_spreadsheet/src/decoder/impl/xlsx_decoder.h"
 #include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
-#include "pkg_core/src/text/text.h"
 
 namespace qv {
 

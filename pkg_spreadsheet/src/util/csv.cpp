@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv {
 

@@ -7,11 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/extensions/file_extension.h"
-#include "pkg_core/src/extensions/string_extension.h"
-#include "pkg_core/src/filesystem/file_io.h"
-#include "pkg_core/src/text/text.h"
+#include "pkg_core/pkg_core.h"
+#include "pkg_spreadsheet/src/cell_entry.h"
 #include "pkg_spreadsheet/src/util/csv.h"
 
 namespace qv::detail {

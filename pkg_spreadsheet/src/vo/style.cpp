@@ -3,7 +3,7 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 // application may register one in its theme, and without one the buttons use their own defaults.
 #pragma once
 
-#include "platform/ui/src/theme.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

@@ -1,11 +1,10 @@
 #include "pkg_widgets/src/buttons/qv_filled_button.h"
 
-#include "pkg_core_ui/src/extensions/color_extension.h"
-#include "pkg_themes/src/extensions/qv_button_theme_extension.h"
+#include "pkg_core_ui/pkg_core_ui.h"
+#include "pkg_themes/pkg_themes.h"
 #include "pkg_widgets/src/common/qv_disabled.h"
 #include "pkg_widgets/src/common/qv_label.h"
-#include "platform/ui/src/filled_button.h"
-#include "platform/ui/src/layout_views.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

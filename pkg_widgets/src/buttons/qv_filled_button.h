@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/src/geometry.h"
-#include "platform/ui/src/theme.h"
-#include "platform/ui/src/view.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 // child unchanged; `disabled` is carried for callers but changes nothing in this kit.
 #pragma once
 
-#include "platform/ui/src/view.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

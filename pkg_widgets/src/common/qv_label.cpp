@@ -1,19 +1,14 @@
 #include "pkg_widgets/src/common/qv_label.h"
 
-#include "pkg_colors/src/models/rgb.h"
-#include "pkg_core/src/exceptions/not_implemented_exception.h"
-#include "pkg_core/src/extensions/string_extension.h"
-#include "pkg_core/src/text/text.h"
-#include "pkg_core/src/utils/looks_like_util.h"
-#include "pkg_core_ui/src/extensions/color_extension.h"
+#include "pkg_colors/pkg_colors.h"
+#include "pkg_core/pkg_core.h"
+#include "pkg_core_ui/pkg_core_ui.h"
 #include "pkg_widgets/src/common/qv_disabled.h"
 #include "pkg_widgets/src/common/qv_monospace_font.h"
 #include "pkg_widgets/src/common/qv_nothing.h"
 #include "pkg_widgets/src/common/qv_text.h"
 #include "pkg_widgets/src/decorations/qv_border_decoration.h"
-#include "platform/ui/src/decorated_box.h"
-#include "platform/ui/src/json_tree_view.h"
-#include "platform/ui/src/layout_views.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

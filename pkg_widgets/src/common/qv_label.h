@@ -9,9 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pkg_core_ui/src/enums/view_type.h"
-#include "platform/ui/src/text_style.h"
-#include "platform/ui/src/view.h"
+#include "pkg_core_ui/pkg_core_ui.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

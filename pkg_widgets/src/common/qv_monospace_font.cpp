@@ -1,6 +1,6 @@
 #include "pkg_widgets/src/common/qv_monospace_font.h"
 
-#include "platform/ui/src/text_view.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

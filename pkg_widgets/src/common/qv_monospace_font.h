@@ -1,7 +1,7 @@
 // QVMonospaceFont: shows its child with the kit's monospaced font "RobotoMono" as the default text font.
 #pragma once
 
-#include "platform/ui/src/view.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

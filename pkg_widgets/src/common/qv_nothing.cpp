@@ -1,6 +1,6 @@
 #include "pkg_widgets/src/common/qv_nothing.h"
 
-#include "platform/ui/src/layout_views.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/ui/src/view.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

@@ -4,8 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/src/text_style.h"
-#include "platform/ui/src/view.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

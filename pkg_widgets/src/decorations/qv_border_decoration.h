@@ -1,8 +1,7 @@
 // QVBorderDecoration: the bordered box look of the kit's colour swatches.
 #pragma once
 
-#include "platform/ui/src/color.h"
-#include "platform/ui/src/decorated_box.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/src/element.h"
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv::ui {
 

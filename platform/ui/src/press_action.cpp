@@ -3,7 +3,7 @@
 #include <exception>
 #include <ostream>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv::ui {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
 #include "pkg_spreadsheet/src/limits.h"
 

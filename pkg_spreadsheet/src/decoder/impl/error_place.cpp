@@ -1,6 +1,6 @@
 #include "pkg_spreadsheet/src/decoder/impl/error_place.h"
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 
 namespace qv::detail {

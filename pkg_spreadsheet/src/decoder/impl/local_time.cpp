@@ -5,7 +5,7 @@
 #include <ctime>
 #include <optional>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv::detail {
 

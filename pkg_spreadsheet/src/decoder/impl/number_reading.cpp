@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/text/number_text.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv::detail {
 

@@ -6,10 +6,7 @@
 
 #include <pugixml.hpp>
 
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/extensions/string_extension.h"
-#include "pkg_core/src/text/number_text.h"
-#include "pkg_core/src/text/text.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 #include "pkg_spreadsheet/src/decoder/impl/error_place.h"
 #include "pkg_spreadsheet/src/decoder/impl/local_time.h"

@@ -6,8 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/text/text.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 #include "pkg_spreadsheet/src/decoder/impl/xml_arena.h"
 #include "pkg_spreadsheet/src/decoder/impl/xml_wellformed.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv::detail {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/limits.h"
 
 namespace qv::detail {
