@@ -19,8 +19,8 @@
 #include "app/test/merge_runner.h"
 #include "app/test/merge_workspace.h"
 #include "bench/bench_support.h"
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_spreadsheet/src/spreadsheet.h"
+#include "pkg_core/pkg_core.h"
+#include "pkg_spreadsheet/pkg_spreadsheet.h"
 
 namespace {
 

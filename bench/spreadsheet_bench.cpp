@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/filesystem/file_io.h"
+#include "pkg_core/pkg_core.h"
 #include "test_support/temp_dir.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
 

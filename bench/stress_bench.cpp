@@ -35,9 +35,9 @@
 #include "app/test/merge_runner.h"
 #include "app/test/merge_workspace.h"
 #include "bench/bench_support.h"
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "test_support/temp_dir.h"
-#include "pkg_spreadsheet/src/spreadsheet.h"
+#include "pkg_spreadsheet/pkg_spreadsheet.h"
 #include "test_support/office_skeleton.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <utility>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/decoder_base.h"
 #include "test_support/zip_bytes.h"
 

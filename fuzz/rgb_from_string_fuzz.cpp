@@ -8,8 +8,7 @@
 #include <string_view>
 
 #include "pkg_colors/pkg_colors.h"
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/text/text.h"
+#include "pkg_core/pkg_core.h"
 
 namespace {
 

@@ -9,9 +9,8 @@
 
 #include "app/src/my_app.h"
 #include "pkg_core_ui/pkg_core_ui.h"
-#include "platform/ui/qt/qt_color.h"
-#include "test_support/temp_dir.h"
 #include "platform/ui/ui_qt.h"
+#include "test_support/temp_dir.h"
 
 namespace qv {
 namespace {

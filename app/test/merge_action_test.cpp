@@ -8,8 +8,8 @@
 #include "app/src/merge_action.h"
 #include "app/test/merge_runner.h"
 #include "app/test/merge_workspace.h"
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_spreadsheet/src/sheet.h"
+#include "pkg_core/pkg_core.h"
+#include "pkg_spreadsheet/pkg_spreadsheet.h"
 
 namespace qv {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/src/merge_action.h"
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_spreadsheet/src/sheet.h"
+#include "pkg_core/pkg_core.h"
+#include "pkg_spreadsheet/pkg_spreadsheet.h"
 
 namespace qv {
 namespace {

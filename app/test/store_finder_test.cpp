@@ -4,7 +4,7 @@
 
 #include "app/src/store_finder.h"
 #include "app/src/substring_index.h"
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv {
 namespace {

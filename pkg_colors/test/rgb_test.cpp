@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "pkg_colors/src/color/colors.h"
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/logging/logger.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv {
 namespace {

@@ -4,8 +4,7 @@
 
 #include <random>
 
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/text/regex.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv {
 namespace {

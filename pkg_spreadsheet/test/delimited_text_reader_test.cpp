@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "test_support/temp_dir.h"
 
 namespace qv::detail {

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/text/text.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv {
 namespace {

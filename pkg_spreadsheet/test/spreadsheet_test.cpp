@@ -11,7 +11,7 @@
 #include <fstream>
 #include <random>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "test_support/temp_dir.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 
 #include <unordered_set>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/vo/index.h"
 
 namespace qv {

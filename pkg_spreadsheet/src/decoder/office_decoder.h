@@ -8,7 +8,5 @@
 #pragma once
 
 #include "pkg_spreadsheet/src/decoder/decoder_base.h"
-#include "pkg_spreadsheet/src/decoder/impl/ods_decoder.h"
-#include "pkg_spreadsheet/src/decoder/impl/xlsx_decoder.h"
 #include "pkg_spreadsheet/src/decoder/models/cell_style.h"
 #include "pkg_spreadsheet/src/decoder/models/spreadsheet_table.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/office_decoder.h"
 #include "pkg_spreadsheet/test/decoder/test_archive.h"
 

@@ -1,7 +1,7 @@
 // The shared counting and normalising, the table model and the format choice.
 #include <gtest/gtest.h>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/office_decoder.h"
 #include "pkg_spreadsheet/test/decoder/test_archive.h"
 

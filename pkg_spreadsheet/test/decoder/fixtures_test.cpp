@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/decoder_base.h"
 
 namespace qv {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <functional>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 #include "pkg_spreadsheet/src/decoder/impl/xml_arena.h"
 #include "pkg_spreadsheet/src/decoder/impl/xml_document.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/impl/local_time.h"
 #include "pkg_spreadsheet/test/decoder/test_archive.h"
 

@@ -1,7 +1,7 @@
 // OdsDecoder on small in-memory workbooks: values, repetitions, paragraphs, styles, limits and errors.
 #include <gtest/gtest.h>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/office_decoder.h"
 #include "pkg_spreadsheet/test/decoder/test_archive.h"
 

@@ -9,8 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/text/number_text.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/decoder_base.h"
 #include "pkg_spreadsheet/src/decoder/models/spreadsheet_table.h"
 #include "test_support/office_skeleton.h"

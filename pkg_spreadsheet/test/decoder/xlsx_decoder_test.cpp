@@ -3,8 +3,9 @@
 
 #include <functional>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/office_decoder.h"
+#include "pkg_spreadsheet/src/decoder/impl/xlsx_decoder.h"
 #include "pkg_spreadsheet/test/decoder/test_archive.h"
 
 namespace qv {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "platform/ui/ui.h"
 
 namespace qv::ui {

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "platform/ui/ui.h"
 
 namespace qv::ui {

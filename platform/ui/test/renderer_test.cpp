@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 #include <stdexcept>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "pkg_core/pkg_core.h"
 #include "platform/ui/qt/qt_color.h"
 #include "platform/ui/ui_qt.h"
 
