@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/test/merge_runner.h"
+#include "app/src/merge_action.h"
 #include "app/test/merge_workspace.h"
 #include "bench/bench_support.h"
 #include "pkg_core/pkg_core.h"
@@ -35,7 +35,7 @@ int replay(const fs::path& folder) {
   fs::current_path(folder);
   const auto start = Clock::now();
   try {
-    qv::MergeRunner::press();
+    qv::runMerge();
   } catch (const qv::Error& e) {
     std::cout.flush();
     std::cerr << e.toString() << "\n";
@@ -104,7 +104,7 @@ Timing measure(int stores, Mix mix) {
   const double merge = median(kRuns, [] {
     CountingBuffer console;
     auto* previous = std::cout.rdbuf(&console);
-    qv::MergeRunner::press();
+    qv::runMerge();
     std::cout.rdbuf(previous);
   });
 

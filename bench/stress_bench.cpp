@@ -32,7 +32,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/test/merge_runner.h"
+#include "app/src/merge_action.h"
 #include "app/test/merge_workspace.h"
 #include "bench/bench_support.h"
 #include "pkg_core/pkg_core.h"
@@ -163,7 +163,7 @@ double merge(const fs::path& dir) {
   auto* previous = std::cout.rdbuf(&console);
   const auto start = Clock::now();
   try {
-    qv::MergeRunner::press();
+    qv::runMerge();
   } catch (...) {
     std::cout.rdbuf(previous);
     throw;

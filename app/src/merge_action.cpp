@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <new>
 #include <ostream>
+#include <utility>
 
+#include "app/src/merge_paths.h"
+#include "app/src/row_cell.h"
 #include "app/src/store_finder.h"
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
@@ -106,11 +110,32 @@ void expand(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRo
   rows.apply();
 }
 
+constexpr const char* kDistributionPath = "assets/Zelmo kraskaarten verspreiding wk 33.tsv";
+constexpr const char* kBoxCountPath = "assets/Quarlo verdeellijst campagne TQS V2_aantal dozen.xlsx";
+constexpr const char* kOutputPath = "assets/output.tsv";
+
+void mergeFiles() {
+  Spreadsheet distribution{std::string(kDistributionPath)};
+  Spreadsheet boxCounts{std::string(kBoxCountPath)};
+  distribution.readSync();
+  boxCounts.readSync();
+
+  Sheet& sheet = distribution.getFirstSheet();
+  expandByBoxCounts(sheet, std::as_const(boxCounts.getFirstSheet()).data(), std::cout);
+
+  Spreadsheet output;
+  output.doAddSheet(sheet);
+  output.writeSync(kOutputPath);
+  std::cout << "ready" << std::endl;
+}
+
 }  // namespace
 
 void throwInputTooLarge(const std::string& stage) {
   throw Exception("The input is too large for the merge: memory ran out while " + stage);
 }
+
+namespace detail {
 
 void expandByBoxCounts(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRows,
                        std::ostream& console, ExpandingList::Path path, const MergeLimits& limits) {
@@ -118,6 +143,21 @@ void expandByBoxCounts(Sheet& list, const std::vector<std::vector<std::string>>&
     expand(list, boxCountRows, console, path, limits);
   } catch (const std::bad_alloc&) {
     throwInputTooLarge("expanding the distribution list");
+  }
+}
+
+}  // namespace detail
+
+void expandByBoxCounts(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRows,
+                       std::ostream& console) {
+  detail::expandByBoxCounts(list, boxCountRows, console, ExpandingList::Path::blocks);
+}
+
+void runMerge() {
+  try {
+    mergeFiles();
+  } catch (const std::bad_alloc&) {
+    throwInputTooLarge("reading, expanding or writing the lists");
   }
 }
 

@@ -21,13 +21,8 @@ class MyHomePageState {
   std::shared_ptr<const ui::View> build(const ui::BuildContext& context, const MyHomePage& widget);
 
  private:
-  // Reads both inputs from assets/ under the working folder, prints its progress on standard output and
-  // writes assets/output_Sheet1.tsv. Catches nothing: an error ends the merge and nothing is written. Memory
-  // running out ends it with a qv::Exception saying that the input is too large.
+  // The button's action: runMerge (merge_action.h) in the working folder.
   void ON_Merge();
-  void merge();
-
-  friend class MergeRunner;  // lets the merge tests and bench press the button without a window
 };
 
 }  // namespace qv

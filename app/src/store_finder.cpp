@@ -1,5 +1,6 @@
 #include "app/src/store_finder.h"
 
+#include "app/src/row_cell.h"
 #include "pkg_core/pkg_core.h"
 
 namespace qv {
@@ -12,14 +13,6 @@ std::string codePart(const std::string& key) { return StringExtension::afterLast
 std::string namePart(const std::string& key) { return text::trim(StringExtension::beforeLast(key, "(")); }
 
 }  // namespace
-
-const std::string& cellAt(const std::vector<std::string>& row, std::size_t column) {
-  if (column >= row.size()) {
-    throw RangeError("Invalid column index: " + std::to_string(column) + " (the row holds " +
-                     std::to_string(row.size()) + " cells)");
-  }
-  return row[column];
-}
 
 StoreFinder::StoreFinder(const Rows& rows) : rows_(rows) {
   firstWithText_.reserve(rows.size());

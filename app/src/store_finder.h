@@ -23,9 +23,6 @@
 
 namespace qv {
 
-// The cell at `column` of a row; a row without it raises qv::RangeError.
-const std::string& cellAt(const std::vector<std::string>& row, std::size_t column);
-
 class StoreFinder {
  public:
   using Rows = std::vector<std::vector<std::string>>;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/src/merge_action.h"
-#include "app/test/merge_runner.h"
+#include "app/src/merge_paths.h"
 #include "app/test/merge_workspace.h"
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
@@ -37,7 +37,7 @@ MergeResult merge(const Table& list, const Table& counts) {
   workspace.writeDistribution(list);
   workspace.writeBoxCounts(counts);
   ::testing::internal::CaptureStdout();
-  MergeRunner::press();
+  runMerge();
   MergeResult result{::testing::internal::GetCapturedStdout(), workspace.readAsset(test::kOutputFile)};
   return result;
 }
@@ -166,7 +166,7 @@ TEST(Merge, AFailingMergeWritesNothingAndLeavesInputsAlone) {
     ::testing::internal::CaptureStdout();
     std::string error;
     try {
-      MergeRunner::press();
+      runMerge();
     } catch (const Error& e) {
       error = e.toString();
     }
@@ -183,7 +183,7 @@ TEST(Merge, MissingInputsFailBeforeAnythingIsPrinted) {
   const test::MergeWorkspace workspace;
   workspace.writeBoxCounts({{"h"}});
   ::testing::internal::CaptureStdout();
-  EXPECT_THROW(MergeRunner::press(), FileSystemException);
+  EXPECT_THROW(runMerge(), FileSystemException);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_FALSE(std::filesystem::exists(workspace.assets() / test::kOutputFile));
 }
@@ -228,7 +228,7 @@ TEST(Merge, CountsUpToTheLimitsExpandAndOnePastThemIsRefused) {
       std::ostringstream console;
       std::string error;
       try {
-        expandByBoxCounts(list, boxCounts.data(), console, path, c.limits);
+        detail::expandByBoxCounts(list, boxCounts.data(), console, path, c.limits);
       } catch (const Error& e) {
         error = e.toString();
       }

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "app/test/merge_runner.h"
+#include "app/src/merge_action.h"
 #include "app/test/merge_workspace.h"
 
 namespace qv {
@@ -19,14 +19,14 @@ TEST(MergeExample, ProducesTheExpectedOutputAndConsole) {
     workspace.writeAsset(name, test::readFile(kExampleAssets / name));
   }
   ::testing::internal::CaptureStdout();
-  MergeRunner::press();
+  runMerge();
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), test::readFile(kExampleAssets / "expected_console.txt"));
   EXPECT_EQ(workspace.readAsset(test::kOutputFile),
             test::readFile(kExampleAssets / "expected_output_Sheet1.tsv"));
 
   // A second press reads both inputs afresh and replaces the output with the same result.
   ::testing::internal::CaptureStdout();
-  MergeRunner::press();
+  runMerge();
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(workspace.readAsset(test::kOutputFile),
             test::readFile(kExampleAssets / "expected_output_Sheet1.tsv"));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/merge_action.h"
+#include "app/src/merge_paths.h"
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
 
@@ -30,7 +30,7 @@ Outcome expand(const Rows& list, const Rows& boxCounts, ExpandingList::Path path
   std::ostringstream console;
   Outcome outcome;
   try {
-    expandByBoxCounts(sheet, counts.data(), console, path);
+    detail::expandByBoxCounts(sheet, counts.data(), console, path);
   } catch (const Error& e) {
     outcome.error = e.toString();
   }
