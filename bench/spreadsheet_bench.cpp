@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
                   "peak +%.1f MB = %.2f x file, held +%.1f MB\n",
                   mb / read, read, mb / floor, floor, fields, read / floor, peak / 1e6, peak / 1e6 / mb,
                   held / 1e6);
-      if (std::as_const(sheet).data().size() != rows) std::printf("unexpected row count\n");
+      if (sheet.data().size() != rows) std::printf("unexpected row count\n");
     });
   }
 
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     const int pairs = 10'000;
     const auto start = Clock::now();
     for (int i = 0; i < pairs; ++i) {
-      const auto at = static_cast<std::int64_t>(rng() % (std::as_const(sheet).data().size() + 1));
+      const auto at = static_cast<std::int64_t>(rng() % (sheet.data().size() + 1));
       sheet.doInsertRowAt(at, cells);
       std::string label = "Doos ";
       label += std::to_string(i % 5 + 1);
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
     }
     const double t = secondsSince(start);
     std::printf("edits: %.0f insert+setCell pairs/s (%.0f edits/s), 10,000 -> %zu rows\n", pairs / t,
-                2 * pairs / t, std::as_const(sheet).data().size());
+                2 * pairs / t, sheet.data().size());
   });
 
   inChild([&] {

@@ -340,14 +340,14 @@ std::int64_t ExpandingList::find(const std::string& key) {
     const auto row = finder->find(key);
     return row ? static_cast<std::int64_t>(*row) : -1;
   }
-  return StoreFinder::scan(std::as_const(sheet_).data(), key);
+  return StoreFinder::scan(sheet_.data(), key);
 }
 
 void ExpandingList::insertCopies(std::int64_t at, std::int64_t copies) {
   if (copies <= 0) return;
   if (Blocks* model = blocks(); model && model->insertCopies(at, copies)) return;
   Sheet& sheet = sheetForEdit();
-  const auto& rows = std::as_const(sheet).data();
+  const auto& rows = sheet.data();
   const bool even =
       std::all_of(rows.begin(), rows.end(), [&](const Row& row) { return row.size() == rows.front().size(); });
   if (path_ == Path::literal || at < 0 || at >= static_cast<std::int64_t>(rows.size()) || !even) {
@@ -375,7 +375,7 @@ const std::string& ExpandingList::listForm(std::int64_t row) {
     model->listForm(listForm_, row);
   } else {
     apply();
-    listFormOf(listForm_, std::as_const(sheet_).getRow(row));
+    listFormOf(listForm_, sheet_.getRow(row));
   }
   return listForm_;
 }
@@ -387,14 +387,14 @@ void ExpandingList::apply() {
 }
 
 std::int64_t ExpandingList::size() const {
-  return blocks_ ? blocks_->rows() : static_cast<std::int64_t>(std::as_const(sheet_).data().size());
+  return blocks_ ? blocks_->rows() : static_cast<std::int64_t>(sheet_.data().size());
 }
 
-std::int64_t ExpandingList::width() const { return std::as_const(sheet_).getColumnCount(); }
+std::int64_t ExpandingList::width() const { return sheet_.getColumnCount(); }
 
 ExpandingList::Blocks* ExpandingList::blocks() {
   if (path_ == Path::blocks && !blocks_ && !sheetRefused_) {
-    blocks_ = Blocks::over(std::as_const(sheet_).data());
+    blocks_ = Blocks::over(sheet_.data());
     sheetRefused_ = !blocks_;
   }
   return blocks_.get();
@@ -402,7 +402,7 @@ ExpandingList::Blocks* ExpandingList::blocks() {
 
 StoreFinder* ExpandingList::plainFinder() {
   if (path_ == Path::blocks && !plainFinder_ && !plainRefused_) {
-    const auto& rows = std::as_const(sheet_).data();
+    const auto& rows = sheet_.data();
     plainRefused_ = std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.size() <= kStore; });
     if (!plainRefused_) plainFinder_ = std::make_unique<StoreFinder>(rows);
   }

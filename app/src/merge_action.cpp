@@ -121,7 +121,7 @@ void mergeFiles() {
   boxCounts.readSync();
 
   Sheet& sheet = distribution.getFirstSheet();
-  expandByBoxCounts(sheet, std::as_const(boxCounts.getFirstSheet()).data(), std::cout);
+  expandByBoxCounts(sheet, boxCounts.getFirstSheet().data(), std::cout);
 
   Spreadsheet output;
   output.doAddSheet(sheet);

@@ -35,7 +35,7 @@ Outcome expand(const Rows& list, const Rows& boxCounts, ExpandingList::Path path
     outcome.error = e.toString();
   }
   outcome.console = console.str();
-  outcome.data = std::as_const(sheet).data();
+  outcome.data = sheet.data();
   if (outcome.error.empty()) outcome.output = Sheet("Sheet1", sheet.tables()).toString();
   return outcome;
 }
@@ -163,8 +163,8 @@ TEST(MergePaths, CopiesIntoAListOutsideTheModelMatchSingleInsertions) {
       all.insertCopies(at, 4);
       one.apply();
       all.apply();
-      EXPECT_EQ(std::as_const(batch).data(), std::as_const(literal).data()) << at;
-      EXPECT_EQ(std::as_const(batch).data().size(), list.size() + 4) << at;
+      EXPECT_EQ(batch.data(), literal.data()) << at;
+      EXPECT_EQ(batch.data().size(), list.size() + 4) << at;
     }
   }
 }

@@ -169,7 +169,7 @@ Sheet& Sheet::zero() {
   return sheet;
 }
 
-Sheet::Data& Sheet::data() {
+Sheet::Data& Sheet::mutableData() {
   tables_->settleIndexes(nullptr);
   tables_->normal_ = false;
   return tables_->data_;
@@ -177,7 +177,7 @@ Sheet::Data& Sheet::data() {
 
 const Sheet::Data& Sheet::data() const noexcept { return tables_->data_; }
 
-Sheet::StyleTable& Sheet::style() {
+Sheet::StyleTable& Sheet::mutableStyle() {
   tables_->normal_ = false;
   return tables_->style_;
 }

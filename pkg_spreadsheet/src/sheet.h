@@ -96,14 +96,15 @@ class Sheet {
 
   const std::string& name() const noexcept { return name_; }
 
-  // The sheet's own rows, live: every later edit shows in them. Read them between edits; a change made
-  // through this reference is normalised by the next edit only when this accessor was called after the
-  // last edit (the non-const accessors tell the sheet that its tables may change).
-  Data& data();
+  // The sheet's own rows, live: every later edit shows in them. Read them between edits.
   const Data& data() const noexcept;
   // The style table: one style row per row, at least as long as the row.
-  StyleTable& style();
   const StyleTable& style() const noexcept;
+  // The rows and the style table for writing in place. Each call tells the sheet that its tables may
+  // change, so the next edit checks and normalises them in full; a change made through the reference is
+  // normalised by the next edit only when the accessor was called after the last edit.
+  Data& mutableData();
+  StyleTable& mutableStyle();
   // The tables, for building another sheet over them.
   const std::shared_ptr<SheetTables>& tables() const noexcept { return tables_; }
 

@@ -180,7 +180,7 @@ std::vector<std::string> Spreadsheet::writeSync(const std::string& path) const {
     fileio::AtomicFileWriter out(collapsed);
     std::string piece;
     piece.reserve(kChunkSize + 4096);
-    for (const auto& row : std::as_const(*sheet).data()) {
+    for (const auto& row : sheet->data()) {
       for (std::size_t c = 0; c < row.size(); ++c) {
         if (c > 0) piece += '\t';
         piece += row[c];

@@ -64,7 +64,7 @@ TEST_F(DelimitedTextReaderTest, ColumnsUpToTheLimitRead) {
   };
   for (const auto& c : cases) {
     const std::string ok = write(c.name, c.atLimit);
-    EXPECT_EQ(std::as_const(*readDelimitedText(ok, limits)).data().at(0).size(), 3u) << c.name;
+    EXPECT_EQ(readDelimitedText(ok, limits)->data().at(0).size(), 3u) << c.name;
     const std::string bad = write(std::string("past_") + c.name, c.pastLimit);
     EXPECT_EQ(formatError(bad, limits), "Too many columns in '" + bad + "', line " + std::to_string(c.line) +
                                             ": more than the limit of 3 fields in a row")
@@ -76,7 +76,7 @@ TEST_F(DelimitedTextReaderTest, ColumnsAtTheRealLimit) {
   std::string row(16383, '\t');
   row += "last";
   const std::string ok = write("wide.tsv", row + "\n");
-  EXPECT_EQ(std::as_const(*readDelimitedText(ok)).data().at(0).size(), 16384u);
+  EXPECT_EQ(readDelimitedText(ok)->data().at(0).size(), 16384u);
   // 64 MiB of tabs on one line once exhausted memory; the row is refused at its 16,385th field.
   const std::string bad = write("wider.tsv", "a\n" + row + "\tmore\n");
   EXPECT_EQ(formatError(bad, {}),
@@ -87,7 +87,7 @@ TEST_F(DelimitedTextReaderTest, PaddedCellsAreCapped) {
   // The floor: 3 rows of a widest row of 4 are 12 cells.
   const InputLimits floor = small(1 << 20, 100, 12, 0);
   const std::string ok = write("ok.tsv", "a\tb\tc\td\nx\ny\n");
-  const Rows rows = std::as_const(*readDelimitedText(ok, floor)).data();
+  const Rows rows = readDelimitedText(ok, floor)->data();
   EXPECT_EQ(rows, (Rows{{"a", "b", "c", "d"}, {"x", "", "", ""}, {"y", "", "", ""}}));
   const std::string longRowLast = write("late_wide.tsv", "x\ny\nz\na\tb\tc\td\n");
   EXPECT_EQ(formatError(longRowLast, floor),
@@ -95,7 +95,7 @@ TEST_F(DelimitedTextReaderTest, PaddedCellsAreCapped) {
             "limit of 12 cells");
   // A row of several lines counts once, at the line that completes it.
   const std::string multiline = write("multi.csv", "a,b,c,d\n\"1\n\n\",2\n3\n");
-  EXPECT_EQ(std::as_const(*readDelimitedText(multiline, floor)).data().size(), 3u);
+  EXPECT_EQ(readDelimitedText(multiline, floor)->data().size(), 3u);
   const std::string another = write("multi_more.csv", "a,b,c,d\n\"1\n\n\",2\n3\n4");
   EXPECT_EQ(formatError(another, floor),
             "Too many cells in '" + another + "', line 6: 4 rows padded to 4 columns are more than the "
@@ -104,7 +104,7 @@ TEST_F(DelimitedTextReaderTest, PaddedCellsAreCapped) {
   // Above the floor the cap grows with the file: here one cell a byte.
   const InputLimits relative = small(1 << 20, 100, 4, 1);
   const std::string atLimit = write("sixteen.tsv", "a\tb\tc\td\n11\n22\n3\n");  // 16 bytes, 4 x 4 cells
-  EXPECT_EQ(std::as_const(*readDelimitedText(atLimit, relative)).data().size(), 4u);
+  EXPECT_EQ(readDelimitedText(atLimit, relative)->data().size(), 4u);
   const std::string past = write("fourteen.tsv", "a\tb\tc\td\n1\n2\n3\n");  // 14 bytes
   EXPECT_EQ(formatError(past, relative),
             "Too many cells in '" + past + "', line 4: 4 rows padded to 4 columns are more than the limit of "
@@ -124,7 +124,7 @@ TEST_F(DelimitedTextReaderTest, AWideRowOverManyShortRowsIsRefusedAtTheRealLimit
 
 TEST_F(DelimitedTextReaderTest, FileSizeLimit) {
   const std::string path = write("list.tsv", "a\tb\n");  // 4 bytes
-  EXPECT_EQ(std::as_const(*readDelimitedText(path, small(4, 10, 100, 2))).data(), (Rows{{"a", "b"}}));
+  EXPECT_EQ(readDelimitedText(path, small(4, 10, 100, 2))->data(), (Rows{{"a", "b"}}));
   try {
     readDelimitedText(path, small(3, 10, 100, 2));
     ADD_FAILURE() << "no error";

@@ -142,7 +142,7 @@ TEST(SheetTest, IndexKeepsRowsAndColumnsThatAnEditRemoves) {
   Sheet rows("s", Rows{{"k", "v"}, {"a", "1"}});
   rows.doInsertRowAt(2, {"", "z"});
   rows.setCell(2, 1, "");  // empties and removes the last row
-  EXPECT_EQ(std::as_const(rows).data().size(), 2u);
+  EXPECT_EQ(rows.data().size(), 2u);
   EXPECT_EQ(rows.index().rows, (Index::Map{{"k", 0}, {"a", 1}, {"", 2}}));
 }
 
@@ -349,7 +349,7 @@ TEST(SheetTest, RandomEditsMatchTheFullUpdate) {
           EXPECT_THROW(sheet.setCell(r, c, v), RangeError);
         }
       } else if (op == 17) {
-        (void)sheet.data();  // a caller that may write: the next edit takes the long way
+        (void)sheet.mutableData();  // a caller that may write: the next edit takes the long way
       } else if (op == 18 && sheets.size() < 3) {
         sheets.push_back(std::make_unique<Sheet>("s", sheet.tables()));
         refs.push_back(RefSheet(refTables));
@@ -358,7 +358,7 @@ TEST(SheetTest, RandomEditsMatchTheFullUpdate) {
           ASSERT_EQ(sheets[i]->index(), refs[i].index) << "round " << round << " step " << step;
         }
       }
-      ASSERT_EQ(std::as_const(sheet).data(), refTables->data) << "round " << round << " step " << step;
+      ASSERT_EQ(sheet.data(), refTables->data) << "round " << round << " step " << step;
       ASSERT_EQ(styleVectors(sheet), refTables->style) << "round " << round << " step " << step;
     }
     for (std::size_t i = 0; i < sheets.size(); ++i) ASSERT_EQ(sheets[i]->index(), refs[i].index);
@@ -386,7 +386,7 @@ TEST(SheetTest, BatchInsertionMatchesSingleInsertions) {
     RefSheet otherRef(refTables);
     Sheet sheet("s", rows);
     Sheet other("t", sheet.tables());
-    if (pick(4) == 0) (void)sheet.data();
+    if (pick(4) == 0) (void)sheet.mutableData();
 
     const auto h = static_cast<std::int64_t>(refTables->data.size());
     std::vector<Sheet::RowInsertion> batch;
@@ -402,16 +402,16 @@ TEST(SheetTest, BatchInsertionMatchesSingleInsertions) {
     for (std::size_t k = 0; valid && !refFailed && k < batch.size(); ++k) {
       refFailed = !ref.insert(batch[k].row + static_cast<std::int64_t>(k), batch[k].cells);
     }
-    const Rows before = std::as_const(sheet).data();
+    const Rows before = sheet.data();
     if (refFailed) {
       EXPECT_THROW(sheet.doInsertRowsAt(batch), RangeError) << "round " << round;
       if (!valid) {
-        ASSERT_EQ(std::as_const(sheet).data(), before) << "round " << round;
+        ASSERT_EQ(sheet.data(), before) << "round " << round;
       }
     } else {
       sheet.doInsertRowsAt(batch);
     }
-    ASSERT_EQ(std::as_const(sheet).data(), refTables->data) << "round " << round;
+    ASSERT_EQ(sheet.data(), refTables->data) << "round " << round;
     ASSERT_EQ(styleVectors(sheet), refTables->style) << "round " << round;
     ASSERT_EQ(sheet.index(), ref.index) << "round " << round;
     ASSERT_EQ(other.index(), otherRef.index) << "round " << round;

@@ -34,7 +34,7 @@ class SpreadsheetTest : public ::testing::Test {
   static std::string readFile(const std::string& path) { return qv::test::readFile(path); }
   static Rows read(const std::string& path) {
     Spreadsheet book(path);
-    return std::as_const(book.readSync().getFirstSheet()).data();
+    return book.readSync().getFirstSheet().data();
   }
 
   const qv::test::TempDir dir_;
@@ -268,7 +268,7 @@ TEST_F(SpreadsheetTest, DecodedTablesBecomeSheets) {
   table.maxRows = 2;
   table.maxCols = 4;
   const auto sheet = detail::sheetFromTable("T", table);
-  EXPECT_EQ(std::as_const(*sheet).data(),
+  EXPECT_EQ(sheet->data(),
             (Rows{{"text", "5", "5.0", "true"}, {"", "-12", "1e+21", "false"}}));
   EXPECT_EQ(sheet->style()[0][0], Style("left", "FF000000", "FFFF0000", false, false));
   EXPECT_EQ(sheet->style()[0][1], Style::defaultStyle());
