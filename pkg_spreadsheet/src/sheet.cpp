@@ -9,6 +9,16 @@
 
 namespace qv {
 
+// The shape known after the last update: every row `width` long, one style row of `width` per row, and
+// (once `counted`) `filled[c]` rows with a non-empty text in column c. Only trusted while `normal` is set.
+struct SheetTables::Shape {
+  bool normal = false;
+  bool counted = false;
+  std::size_t width = 0;
+  std::vector<std::size_t> filled;
+  std::size_t filledTotal = 0;
+};
+
 // A sheet's index. With the default indexers it is built on demand: `pending` says that it has to be
 // built from the rows as they are now, and every change that the default indexers would see settles it
 // first (SheetTables::settleIndexes, Sheet::settleOwnIndex).
@@ -120,6 +130,11 @@ std::string convertSpecialCharactersOnCell(std::string cell) {
 
 }  // namespace detail
 
+SheetTables::SheetTables(Data data, Styles style)
+    : data_(std::move(data)), style_(std::move(style)), shape_(std::make_unique<Shape>()) {}
+
+SheetTables::~SheetTables() = default;
+
 void SheetTables::settleIndexes(const IndexState* except) {
   std::erase_if(watchers_, [](const std::weak_ptr<IndexState>& w) { return w.expired(); });
   for (const auto& weak : watchers_) {
@@ -171,14 +186,14 @@ Sheet& Sheet::zero() {
 
 Sheet::Data& Sheet::mutableData() {
   tables_->settleIndexes(nullptr);
-  tables_->normal_ = false;
+  tables_->shape_->normal = false;
   return tables_->data_;
 }
 
 const Sheet::Data& Sheet::data() const noexcept { return tables_->data_; }
 
 Sheet::StyleTable& Sheet::mutableStyle() {
-  tables_->normal_ = false;
+  tables_->shape_->normal = false;
   return tables_->style_;
 }
 
@@ -237,9 +252,9 @@ void Sheet::setCell(std::int64_t row, std::int64_t column, std::string value) {
   t.settleIndexes(index_.get());
   const bool keepIndex = row != 0;
   // The default row indexer reads column 0; the column indexer reads row 0, which rebuilds anyway.
-  if (keepIndex && (column == 0 || !t.normal_)) settleOwnIndex();
+  if (keepIndex && (column == 0 || !t.shape_->normal)) settleOwnIndex();
 
-  if (!t.normal_) {
+  if (!t.shape_->normal) {
     cells[c] = std::move(converted);
     doUpdate(false, !keepIndex);
     return;
@@ -250,11 +265,11 @@ void Sheet::setCell(std::int64_t row, std::int64_t column, std::string value) {
   cells[c] = std::move(converted);
   if (wasFilled != isFilled) {
     if (isFilled) {
-      ++t.filled_[c];
-      ++t.filledTotal_;
+      ++t.shape_->filled[c];
+      ++t.shape_->filledTotal;
     } else {
-      --t.filled_[c];
-      --t.filledTotal_;
+      --t.shape_->filled[c];
+      --t.shape_->filledTotal;
     }
   }
   trimEdgesFast(keepIndex);
@@ -268,11 +283,11 @@ void Sheet::doInsertRowAt(std::int64_t row, std::vector<std::string> cells) {
   }
   const auto at = static_cast<std::size_t>(row);
   std::vector<std::string> converted;
-  converted.reserve(std::max(cells.size(), t.normal_ ? t.width_ : 0));
+  converted.reserve(std::max(cells.size(), t.shape_->normal ? t.shape_->width : 0));
   for (std::string& cell : cells) converted.push_back(detail::convertSpecialCharactersOnCell(std::move(cell)));
 
   t.settleIndexes(index_.get());
-  if (!t.normal_) {
+  if (!t.shape_->normal) {
     // A style table cut short from outside gets the style rows the update would add anyway.
     if (t.style_.size() < at) t.style_.resize(at);
     t.data_.insert(t.data_.begin() + static_cast<std::ptrdiff_t>(at), std::move(converted));
@@ -283,22 +298,22 @@ void Sheet::doInsertRowAt(std::int64_t row, std::vector<std::string> cells) {
 
   countFilledCells();
   const std::size_t k = converted.size();
-  const std::size_t width = std::max(t.width_, k);
-  if (t.filled_.size() < width) t.filled_.resize(width, 0);
+  const std::size_t width = std::max(t.shape_->width, k);
+  if (t.shape_->filled.size() < width) t.shape_->filled.resize(width, 0);
   for (std::size_t c = 0; c < k; ++c) {
     if (!converted[c].empty()) {
-      ++t.filled_[c];
-      ++t.filledTotal_;
+      ++t.shape_->filled[c];
+      ++t.shape_->filledTotal;
     }
   }
-  if (width > t.width_) {
+  if (width > t.shape_->width) {
     for (auto& r : t.data_) r.resize(width);
     for (auto& s : t.style_) s.resize(width);
   }
   converted.resize(width);
   t.data_.insert(t.data_.begin() + static_cast<std::ptrdiff_t>(at), std::move(converted));
   t.style_.insert(t.style_.begin() + static_cast<std::ptrdiff_t>(at), StyleRow(width));
-  t.width_ = width;
+  t.shape_->width = width;
   trimEdgesFast(false);
   doUpdateIndex();
 }
@@ -317,12 +332,12 @@ void Sheet::doInsertRowsAt(std::vector<RowInsertion> insertions) {
   // On a normal sheet holding a non-empty cell, rows no wider than the sheet that go before its last row
   // change neither its width nor its trailing rows, so each single insertion would only have added its
   // row. Anything else takes the single insertions themselves.
-  bool merge = t.normal_;
+  bool merge = t.shape_->normal;
   if (merge) {
     countFilledCells();
-    merge = t.filledTotal_ > 0;
+    merge = t.shape_->filledTotal > 0;
   }
-  for (std::size_t k = 0; merge && k < insertions.size(); ++k) merge = insertions[k].cells.size() <= t.width_;
+  for (std::size_t k = 0; merge && k < insertions.size(); ++k) merge = insertions[k].cells.size() <= t.shape_->width;
   if (!merge) {
     for (std::size_t k = 0; k < insertions.size(); ++k) {
       doInsertRowAt(insertions[k].row + static_cast<std::int64_t>(k), std::move(insertions[k].cells));
@@ -342,13 +357,13 @@ void Sheet::doInsertRowsAt(std::vector<RowInsertion> insertions) {
       for (std::size_t c = 0; c < cells.size(); ++c) {
         if (detail::mayNeedConversion(cells[c])) cells[c] = detail::convertSpecialCharactersOnCell(std::move(cells[c]));
         if (!cells[c].empty()) {
-          ++t.filled_[c];
-          ++t.filledTotal_;
+          ++t.shape_->filled[c];
+          ++t.shape_->filledTotal;
         }
       }
-      cells.resize(t.width_);
+      cells.resize(t.shape_->width);
       data.push_back(std::move(cells));
-      style.emplace_back(t.width_);
+      style.emplace_back(t.shape_->width);
     }
     data.push_back(std::move(t.data_[r]));
     style.push_back(std::move(t.style_[r]));
@@ -365,16 +380,16 @@ void Sheet::doInsertRowsAt(std::vector<RowInsertion> insertions) {
 void Sheet::trimEdgesFast(bool keepIndex) {
   SheetTables& t = *tables_;
   std::size_t empty = 0;
-  while (empty < t.width_ && t.filled_[t.width_ - 1 - empty] == 0) ++empty;
-  if (empty > 0 && empty < t.width_) {
+  while (empty < t.shape_->width && t.shape_->filled[t.shape_->width - 1 - empty] == 0) ++empty;
+  if (empty > 0 && empty < t.shape_->width) {
     if (keepIndex) settleOwnIndex();
-    const std::size_t width = t.width_ - empty;
+    const std::size_t width = t.shape_->width - empty;
     for (auto& r : t.data_) r.resize(width);
     for (auto& s : t.style_) s.resize(width);
-    t.filled_.resize(width);
-    t.width_ = width;
+    t.shape_->filled.resize(width);
+    t.shape_->width = width;
   }
-  if (t.filledTotal_ == 0 || t.data_.empty()) return;
+  if (t.shape_->filledTotal == 0 || t.data_.empty()) return;
   std::size_t last = t.data_.size() - 1;
   while (isEmptyRow(t.data_[last])) --last;  // stops: some row holds a non-empty text
   const std::size_t keep = last + 1;
@@ -396,9 +411,9 @@ void Sheet::doUpdate(bool convertSpecialCharacters, bool updateIndex) {
   if (m > 0) doRemoveLastRows(m);
   if (shape.even && n == 0 && m == 0) {
     // Nothing changed any length: the shape measured above is the shape now.
-    t.normal_ = true;
-    t.width_ = shape.longest;
-    t.counted_ = false;
+    t.shape_->normal = true;
+    t.shape_->width = shape.longest;
+    t.shape_->counted = false;
   } else {
     refreshShape();
   }
@@ -474,24 +489,24 @@ void Sheet::refreshShape() {
   for (std::size_t r = 0; normal && r < t.data_.size(); ++r) {
     normal = t.data_[r].size() == width && t.style_[r].size() == width;
   }
-  t.normal_ = normal;
-  t.width_ = width;
-  t.counted_ = false;
+  t.shape_->normal = normal;
+  t.shape_->width = width;
+  t.shape_->counted = false;
 }
 
 // The counts of filled cells per column, taken on the first edit that needs them.
 void Sheet::countFilledCells() {
   SheetTables& t = *tables_;
-  if (t.counted_) return;
-  t.counted_ = true;
-  const std::size_t width = t.width_;
-  t.filled_.assign(width, 0);
-  t.filledTotal_ = 0;
+  if (t.shape_->counted) return;
+  t.shape_->counted = true;
+  const std::size_t width = t.shape_->width;
+  t.shape_->filled.assign(width, 0);
+  t.shape_->filledTotal = 0;
   for (const auto& row : t.data_) {
     for (std::size_t c = 0; c < width; ++c) {
       if (!row[c].empty()) {
-        ++t.filled_[c];
-        ++t.filledTotal_;
+        ++t.shape_->filled[c];
+        ++t.shape_->filledTotal;
       }
     }
   }

@@ -35,11 +35,15 @@ class SheetTables {
   using Data = std::vector<std::vector<std::string>>;
   using Styles = std::vector<StyleRow>;
 
-  SheetTables(Data data, Styles style) : data_(std::move(data)), style_(std::move(style)) {}
+  SheetTables(Data data, Styles style);
+  SheetTables(const SheetTables&) = delete;
+  SheetTables& operator=(const SheetTables&) = delete;
+  ~SheetTables();
 
  private:
   friend class Sheet;
   struct IndexState;
+  struct Shape;  // what the sheets know about the tables' shape (sheet.cpp)
 
   // Builds the pending indexes of the sheets over these tables (all but `except`) from the rows as they
   // are now, before anything changes them.
@@ -47,16 +51,7 @@ class SheetTables {
 
   Data data_;
   Styles style_;
-
-  // The shape known after the last update: every row `width_` long, one style row of `width_` per row,
-  // and (once `counted_`) `filled_[c]` rows with a non-empty text in column c. Only trusted while
-  // `normal_` is set.
-  bool normal_ = false;
-  bool counted_ = false;
-  std::size_t width_ = 0;
-  std::vector<std::size_t> filled_;
-  std::size_t filledTotal_ = 0;
-
+  std::unique_ptr<Shape> shape_;
   std::vector<std::weak_ptr<IndexState>> watchers_;
 };
 
