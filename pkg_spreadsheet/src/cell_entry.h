@@ -1,9 +1,13 @@
-// How a cell text enters a sheet, for the package's readers: the conversion itself and a cheap test that
-// tells when the conversion cannot change a cell.
+// How a cell text enters a sheet, for the package's readers: the conversion itself, a cheap test that
+// tells when the conversion cannot change a cell, and sheets built without the conversion pass when no
+// cell can change.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "pkg_spreadsheet/src/sheet.h"
 
 namespace qv::detail {
 
@@ -14,5 +18,12 @@ std::string convertSpecialCharactersOnCell(std::string cell);
 // character other than white space at each end). `noBreaksInside` skips the search inside, for a caller
 // that knows the cell holds no tab or line break.
 bool mayNeedConversion(std::string_view cell, bool noBreaksInside = false) noexcept;
+
+class CheckedSheets {
+ public:
+  // The sheet that Sheet(name, data, style) builds, for a reader that has found with mayNeedConversion
+  // that no cell of `data` can change on conversion; built without that pass.
+  static std::shared_ptr<Sheet> make(std::string name, Sheet::Data data, Sheet::StyleTable style);
+};
 
 }  // namespace qv::detail

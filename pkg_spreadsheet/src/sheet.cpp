@@ -173,6 +173,10 @@ Sheet::Sheet(std::string name, Data data, StyleTable style, CheckedCells)
 
 Sheet::~Sheet() = default;
 
+std::shared_ptr<Sheet> detail::CheckedSheets::make(std::string name, Sheet::Data data, Sheet::StyleTable style) {
+  return std::shared_ptr<Sheet>(new Sheet(std::move(name), std::move(data), std::move(style), Sheet::CheckedCells{}));
+}
+
 std::string Sheet::convertedCell(std::string cell) { return detail::convertSpecialCharactersOnCell(std::move(cell)); }
 
 bool Sheet::keepsOnEntry(std::string_view cell) {

@@ -27,6 +27,10 @@ namespace qv {
 
 class Sheet;
 
+namespace detail {
+class CheckedSheets;  // builds sheets whose cells a reader has checked (cell_entry.h)
+}  // namespace detail
+
 // The row table and the style table of one or more sheets, owned together by every sheet built over them.
 // Only sheets change them; a sheet also keeps here what it knows about their shape, so that edits through
 // any of the sharing sheets stay cheap.
@@ -74,11 +78,6 @@ class Sheet {
   Sheet(const Sheet&) = delete;
   Sheet& operator=(const Sheet&) = delete;
   ~Sheet();
-
-  // For a reader that has found with detail::mayNeedConversion (cell_entry.h) that no cell of `data` can
-  // change on conversion; the sheet is the same as from the constructor above, built without that pass.
-  struct CheckedCells {};
-  Sheet(std::string name, Data data, StyleTable style, CheckedCells);
 
   // The text `cell` holds once it has entered a sheet: tabs and line breaks as entities, trimmed, one
   // leading soft hyphen dropped.
@@ -136,6 +135,12 @@ class Sheet {
 
  private:
   using IndexState = SheetTables::IndexState;
+  friend class detail::CheckedSheets;
+
+  // The sheet that the public constructor builds from `data` and `style`, built without the conversion
+  // pass: no cell of `data` can change on conversion.
+  struct CheckedCells {};
+  Sheet(std::string name, Data data, StyleTable style, CheckedCells);
 
   void doUpdate(bool convertSpecialCharacters = false, bool updateIndex = true);
   void doAdjustRowsToLength(std::size_t length);

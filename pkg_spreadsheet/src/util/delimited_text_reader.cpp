@@ -325,7 +325,7 @@ std::shared_ptr<Sheet> readDelimitedText(const std::string& path, const InputLim
   style.reserve(data.size());
   for (const auto& row : data) style.emplace_back(row.size());
   return result.checkedCells
-             ? std::make_shared<Sheet>("Sheet1", std::move(data), std::move(style), Sheet::CheckedCells{})
+             ? CheckedSheets::make("Sheet1", std::move(data), std::move(style))
              : std::make_shared<Sheet>("Sheet1", std::move(data), std::move(style));
 }
 
