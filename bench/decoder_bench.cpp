@@ -19,11 +19,10 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <pugixml.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "bench/bench_support.h"
 #include "pkg_spreadsheet/src/decoder/impl/xml_document.h"
@@ -41,15 +40,20 @@ Members generateXlsx(int rows, std::size_t& xmlBytes) {
   const int distinctStrings = 20000;
   std::string sst;
   sst.reserve(static_cast<std::size_t>(distinctStrings) * 40);
-  sst += "<sst count=\"" + std::to_string(rows * 2) + "\" uniqueCount=\"" + std::to_string(distinctStrings) + "\">";
-  for (int i = 0; i < distinctStrings; ++i) sst += "<si><t>Store " + std::to_string(i) + " Main Street</t></si>";
+  sst += "<sst count=\"" + std::to_string(rows * 2) + "\" uniqueCount=\"" + std::to_string(distinctStrings) +
+         "\">";
+  for (int i = 0; i < distinctStrings; ++i)
+    sst += "<si><t>Store " + std::to_string(i) + " Main Street</t></si>";
   sst += "</sst>";
 
   const std::string styles =
       "<styleSheet><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"#,##0.00\"/></numFmts>"
-      "<fills><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill>"
-      "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFFFFF00\"/><bgColor rgb=\"FFFFFF00\"/></patternFill></fill>"
-      "<fill><patternFill patternType=\"solid\"><fgColor indexed=\"10\"/><bgColor indexed=\"10\"/></patternFill></fill>"
+      "<fills><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+      "patternType=\"gray125\"/></fill>"
+      "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFFFFF00\"/><bgColor "
+      "rgb=\"FFFFFF00\"/></patternFill></fill>"
+      "<fill><patternFill patternType=\"solid\"><fgColor indexed=\"10\"/><bgColor "
+      "indexed=\"10\"/></patternFill></fill>"
       "</fills><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fillId=\"0\"/></cellStyleXfs>"
       "<cellXfs count=\"5\"><xf numFmtId=\"0\" fillId=\"0\"/><xf numFmtId=\"14\" fillId=\"0\"/>"
       "<xf numFmtId=\"0\" fillId=\"2\"/><xf numFmtId=\"164\" fillId=\"3\"/><xf numFmtId=\"22\" fillId=\"2\"/>"
@@ -57,8 +61,10 @@ Members generateXlsx(int rows, std::size_t& xmlBytes) {
 
   std::string sheet;
   sheet.reserve(static_cast<std::size_t>(rows) * 400);
-  sheet += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"main\" xmlns:r=\"";
-  sheet += std::string(qv::test::kRelNs) + "\"><dimension ref=\"A1:H" + std::to_string(rows) + "\"/><sheetData>";
+  sheet +=
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"main\" xmlns:r=\"";
+  sheet +=
+      std::string(qv::test::kRelNs) + "\"><dimension ref=\"A1:H" + std::to_string(rows) + "\"/><sheetData>";
   unsigned seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
   for (int r = 1; r <= rows; ++r) {
@@ -93,10 +99,10 @@ std::string generateOdsFiller() {
       "<table:table table:name=\"T\">"
       "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\"/></table:table-row>"
       "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"2\"/></table:table-row>"
-      "<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell table:number-columns-repeated=\"1024\"/>"
+      "<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell "
+      "table:number-columns-repeated=\"1024\"/>"
       "</table:table-row></table:table>");
 }
-
 
 struct PhaseResult {
   double seconds = 0;
@@ -119,9 +125,9 @@ PhaseResult runPhase(const std::function<long()>& work) {
     const double before = qv::bench::statusBytes("VmRSS");
     const auto start = qv::bench::Clock::now();
     const long detail = work();
-    const double seconds =
-        qv::bench::secondsSince(start) - dropSeconds;
-    PhaseResult result{seconds, (qv::bench::statusBytes("VmHWM") - before) / (1024.0 * 1024.0), detail, dropSeconds};
+    const double seconds = qv::bench::secondsSince(start) - dropSeconds;
+    PhaseResult result{seconds, (qv::bench::statusBytes("VmHWM") - before) / (1024.0 * 1024.0), detail,
+                       dropSeconds};
     if (write(pipeFds[1], &result, sizeof result) != sizeof result) _exit(1);
     _exit(0);
   }
@@ -174,7 +180,8 @@ int main(int argc, char** argv) {
   const PhaseResult inflate = best(5, [&] {
     qv::detail::ZipArchive archive(bytes);
     long total = 0;
-    for (const std::string& name : kMembers) total += static_cast<long>(archive.read(*archive.find(name)).size());
+    for (const std::string& name : kMembers)
+      total += static_cast<long>(archive.read(*archive.find(name)).size());
     return total;
   });
   const PhaseResult parse = best(5, [&] {
@@ -198,7 +205,9 @@ int main(int argc, char** argv) {
       const unsigned options = pugi::parse_escapes | pugi::parse_cdata | pugi::parse_ws_pcdata |
                                pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
                                pugi::parse_doctype | pugi::parse_fragment;
-      nodes += document.load_buffer_inplace(buffer.data(), buffer.size() + 1, options, pugi::encoding_utf8) ? 1 : 0;
+      nodes += document.load_buffer_inplace(buffer.data(), buffer.size() + 1, options, pugi::encoding_utf8)
+                   ? 1
+                   : 0;
     }
     return nodes;
   });
@@ -221,20 +230,22 @@ int main(int argc, char** argv) {
   std::printf("%-16s %9.3f %12.1f\n", "inflate+parse", parse.seconds, parse.peakMb);
   std::printf("%-16s %9.3f %12.1f   (pugixml's own allocator)\n", "inflate+parse", plainParse.seconds,
               plainParse.peakMb);
-  std::printf("%-16s %9.3f %12.1f   (then %.3f s to free the tables)\n", "decode", decode.seconds, decode.peakMb,
-              decode.dropSeconds);
+  std::printf("%-16s %9.3f %12.1f   (then %.3f s to free the tables)\n", "decode", decode.seconds,
+              decode.peakMb, decode.dropSeconds);
   std::printf("decode: %.2f M cells/s, %.1f MB/s of XML; %.2f x the floor's time, %.2f x its peak memory\n",
-              decode.detail / decode.seconds / 1e6, xmlBytes / decode.seconds / 1e6, decode.seconds / parse.seconds,
-              decode.peakMb / parse.peakMb);
-  std::printf("        against the floor with pugixml's own allocator: %.2f x its time, %.2f x its peak memory\n",
-              decode.seconds / plainParse.seconds, decode.peakMb / plainParse.peakMb);
+              decode.detail / decode.seconds / 1e6, xmlBytes / decode.seconds / 1e6,
+              decode.seconds / parse.seconds, decode.peakMb / parse.peakMb);
+  std::printf(
+      "        against the floor with pugixml's own allocator: %.2f x its time, %.2f x its peak memory\n",
+      decode.seconds / plainParse.seconds, decode.peakMb / plainParse.peakMb);
 
   const std::string filler = generateOdsFiller();
   const PhaseResult ods = best(3, [&] {
     const auto decoder = qv::SpreadsheetDecoder::decodeBytes(filler);
     return static_cast<long>(decoder->tables().at(0).second.rows.size());
   });
-  std::printf("ODS filler (a row repeated 1,048,574 times of a cell repeated 1,024 times): %.3f ms, %ld rows built\n",
-              ods.seconds * 1e3, ods.detail);
+  std::printf(
+      "ODS filler (a row repeated 1,048,574 times of a cell repeated 1,024 times): %.3f ms, %ld rows built\n",
+      ods.seconds * 1e3, ods.detail);
   return 0;
 }

@@ -7,9 +7,9 @@
 //                               exit status 1 and the error's text form on stderr when the merge fails
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <streambuf>
@@ -29,7 +29,6 @@ using qv::bench::CountingBuffer;
 using qv::bench::secondsSince;
 constexpr int kRuns = 5;
 namespace fs = std::filesystem;
-
 
 int replay(const fs::path& folder) {
   fs::current_path(folder);
@@ -124,8 +123,8 @@ Timing measure(int stores, Mix mix) {
 }
 
 void printRow(const char* mix, int stores, const Timing& t) {
-  std::printf("%-9s  %6d  %11zu  %8.1f  %6.1f  %8.2f\n", mix, stores, t.outputRows, t.merge * 1000, t.io * 1000,
-              t.merge / t.io);
+  std::printf("%-9s  %6d  %11zu  %8.1f  %6.1f  %8.2f\n", mix, stores, t.outputRows, t.merge * 1000,
+              t.io * 1000, t.merge / t.io);
 }
 
 }  // namespace
@@ -151,7 +150,8 @@ int main(int argc, char** argv) {
   const Timing realistic = measure(most, Mix::realistic);
   printRow("realistic", most, realistic);
   std::printf("exact, doubling the stores: %.2f x the time (target <= 2.5)\n", large.merge / small.merge);
-  std::printf("code rule, doubling the stores: %.2f x the time (target <= 2.3)\n", codeFull.merge / codeHalf.merge);
+  std::printf("code rule, doubling the stores: %.2f x the time (target <= 2.3)\n",
+              codeFull.merge / codeHalf.merge);
   std::printf("realistic mix: %.2f x its I/O (target <= 3)\n", realistic.merge / realistic.io);
   return 0;
 }

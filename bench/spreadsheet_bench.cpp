@@ -17,8 +17,8 @@
 
 #include "bench/bench_support.h"
 #include "pkg_core/pkg_core.h"
-#include "test_support/temp_dir.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
+#include "test_support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using qv::bench::Clock;
@@ -93,7 +93,8 @@ void splitFile(const std::string& path, OnField&& onField, OnLineEnd&& onLineEnd
 std::size_t floorRead(const std::string& path) {
   std::size_t fields = 0;
   std::size_t bytes = 0;
-  splitFile(path, [&](std::string_view field) { bytes += field.size(), ++fields; }, [] {});
+  splitFile(
+      path, [&](std::string_view field) { bytes += field.size(), ++fields; }, [] {});
   return fields + (bytes == 0 ? 1 : 0);
 }
 
@@ -146,10 +147,10 @@ int main(int argc, char** argv) {
       const double read = secondsSince(start);
       const double peak = statusBytes("VmHWM") - base;
       const double held = statusBytes("VmRSS") - base;
-      std::printf("read:  %.0f MB/s (%.3f s), floor %.0f MB/s (%.3f s, %zu fields): %.2f x floor; "
-                  "peak +%.1f MB = %.2f x file, held +%.1f MB\n",
-                  mb / read, read, mb / floor, floor, fields, read / floor, peak / 1e6, peak / 1e6 / mb,
-                  held / 1e6);
+      std::printf(
+          "read:  %.0f MB/s (%.3f s), floor %.0f MB/s (%.3f s, %zu fields): %.2f x floor; "
+          "peak +%.1f MB = %.2f x file, held +%.1f MB\n",
+          mb / read, read, mb / floor, floor, fields, read / floor, peak / 1e6, peak / 1e6 / mb, held / 1e6);
       if (sheet.data().size() != rows) std::printf("unexpected row count\n");
     });
   }
@@ -178,9 +179,10 @@ int main(int argc, char** argv) {
       std::fclose(f);
       plain = std::min(plain, secondsSince(start));
     }
-    std::printf("write: %.0f MB/s (best %.3f s); the same bytes in one go %.3f s (atomic) / %.3f s (plain): "
-                "%.2f x / %.2f x\n",
-                mb / write, write, oneGo, plain, write / oneGo, write / plain);
+    std::printf(
+        "write: %.0f MB/s (best %.3f s); the same bytes in one go %.3f s (atomic) / %.3f s (plain): "
+        "%.2f x / %.2f x\n",
+        mb / write, write, oneGo, plain, write / oneGo, write / plain);
   });
 
   inChild([&] {
@@ -228,14 +230,16 @@ int main(int argc, char** argv) {
 
   // Inputs past the limits: each must end in a clear error quickly and without the memory it asks for.
   const std::vector<std::pair<const char*, std::string>> hostile{
-      {"one row of a million fields over 300 short rows (2 MB)",
-       std::string(999'999, '\t') + "x\n" + [] {
-         std::string rows;
-         for (int i = 0; i < 300; ++i) rows += "a\tb\tc\n";
-         return rows;
-       }()},
+      {"one row of a million fields over 300 short rows (2 MB)", std::string(999'999, '\t') + "x\n" +
+                                                                     [] {
+                                                                       std::string rows;
+                                                                       for (int i = 0; i < 300; ++i)
+                                                                         rows += "a\tb\tc\n";
+                                                                       return rows;
+                                                                     }()},
       {"64 MiB of tabs on one line", std::string(std::size_t{64} << 20, '\t') + "x\n"},
-      {"one row of 16,384 fields over 300,000 one-letter rows (0.6 MB)", [] {
+      {"one row of 16,384 fields over 300,000 one-letter rows (0.6 MB)",
+       [] {
          std::string text(16'383, '\t');
          text += "x\n";
          for (int i = 0; i < 300'000; ++i) text += "r\n";

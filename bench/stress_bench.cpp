@@ -36,9 +36,9 @@
 #include "app/test/merge_workspace.h"
 #include "bench/bench_support.h"
 #include "pkg_core/pkg_core.h"
-#include "test_support/temp_dir.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
 #include "test_support/office_skeleton.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -86,7 +86,9 @@ std::string worksheet(const std::string& rows) {
 }
 
 // An XLSX workbook of the given parts, deflated.
-std::string xlsx(qv::test::XlsxParts parts) { return qv::test::zipBytes(qv::test::membersOf(std::move(parts))); }
+std::string xlsx(qv::test::XlsxParts parts) {
+  return qv::test::zipBytes(qv::test::membersOf(std::move(parts)));
+}
 
 // A shared-string table of the given <si> items.
 std::string sharedStringTable(const std::string& items) {
@@ -208,13 +210,15 @@ void sheetsOverOneMember(const fs::path& dir) {
   member.reserve(member.size() + body + 32);
   for (std::size_t i = 0; i < body; ++i) member.push_back(random.next() & 1 ? 'a' : 'b');
   member += "--></worksheet>";
-  const std::string sheets = joined(2000, [](std::size_t i) { return sheetElement("S" + std::to_string(i), 1); });
+  const std::string sheets =
+      joined(2000, [](std::size_t i) { return sheetElement("S" + std::to_string(i), 1); });
   writeFile(dir / "book.xlsx", xlsx({.sheets = sheets, .worksheets = {std::move(member)}}));
 }
 
 // 100,000 tiny sheets (all over one small member): each sheet is looked up by name.
 void manySheets(const fs::path& dir) {
-  const std::string sheets = joined(100000, [](std::size_t i) { return sheetElement("S" + std::to_string(i), 1); });
+  const std::string sheets =
+      joined(100000, [](std::size_t i) { return sheetElement("S" + std::to_string(i), 1); });
   writeFile(dir / "book.xlsx", xlsx({.sheets = sheets, .worksheets = {worksheet(kOneCell)}}));
 }
 
@@ -233,15 +237,17 @@ void manyNamespacedAttributes(const fs::path& dir) {
 
 // A worksheet member holding 256 MiB of <x/>: the XML tree is many times the member's size.
 void manyEmptyElements(const fs::path& dir) {
-  std::string member = worksheetStart() + "<sheetData/>" + repeat("<x/>", std::size_t{64} << 20) + "</worksheet>";
+  std::string member =
+      worksheetStart() + "<sheetData/>" + repeat("<x/>", std::size_t{64} << 20) + "</worksheet>";
   writeFile(dir / "book.xlsx", xlsx({.sheets = sheetElement("S", 1), .worksheets = {std::move(member)}}));
 }
 
 void manySharedStrings(const fs::path& dir) {
   const std::string cell = R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)";
-  writeFile(dir / "book.xlsx", xlsx({.sheets = sheetElement("S", 1),
-                                     .worksheets = {worksheet(cell)},
-                                     .sharedStrings = sharedStringTable(repeat("<si><t>a</t></si>", 10'000'000))}));
+  writeFile(dir / "book.xlsx",
+            xlsx({.sheets = sheetElement("S", 1),
+                  .worksheets = {worksheet(cell)},
+                  .sharedStrings = sharedStringTable(repeat("<si><t>a</t></si>", 10'000'000))}));
 }
 
 // One shared string of 1 MiB used by 2,048 cells (64 rows of A to AF).
@@ -277,10 +283,11 @@ void manyEmptyTables(const fs::path& dir) {
 
 // A 4 KiB text cell repeated 16,384 columns x 64 rows.
 void repeatedLargeCell(const fs::path& dir) {
-  writeFile(dir / "book.ods",
-            ods(R"(<table:table table:name="T"><table:table-row table:number-rows-repeated="64">)"
-                R"(<table:table-cell table:number-columns-repeated="16384" office:value-type="string"><text:p>)" +
-                std::string(4096, 'a') + "</text:p></table:table-cell></table:table-row></table:table>"));
+  writeFile(
+      dir / "book.ods",
+      ods(R"(<table:table table:name="T"><table:table-row table:number-rows-repeated="64">)"
+          R"(<table:table-cell table:number-columns-repeated="16384" office:value-type="string"><text:p>)" +
+          std::string(4096, 'a') + "</text:p></table:table-cell></table:table-row></table:table>"));
 }
 
 // Tables nested 200 deep, each with 160 rows of 1,000 cells "x" and the next table in a cell of a row after
@@ -320,7 +327,8 @@ void manyDates(const fs::path& dir) {
       const int year = random.below(40), month = 1 + random.below(12), day = 1 + random.below(28);
       const int hour = random.below(24), minute = random.below(60), second = random.below(60);
       char cell[128];
-      std::snprintf(cell, sizeof cell, R"(<table:table-cell office:value-type="date" office:date-value="%s"/>)",
+      std::snprintf(cell, sizeof cell,
+                    R"(<table:table-cell office:value-type="date" office:date-value="%s"/>)",
                     dateTime(2000 + year, month, day, hour, minute, second).c_str());
       tables += cell;
     }
@@ -364,8 +372,10 @@ void realisticStores(const fs::path& dir) {
   });
   Table counts = countsHeader();
   for (std::size_t i = 0; i < 100000; ++i) {
-    if (i % 20 == 19) counts.push_back({"F9" + storeCode(i), "Onbekend " + std::to_string(i), "0"});
-    else counts.push_back(countRow(i, std::to_string(1 + i % 5)));
+    if (i % 20 == 19)
+      counts.push_back({"F9" + storeCode(i), "Onbekend " + std::to_string(i), "0"});
+    else
+      counts.push_back(countRow(i, std::to_string(1 + i % 5)));
   }
   writeMerge(dir, list, counts);
 }
@@ -489,11 +499,16 @@ int runChild(const std::string& name, const fs::path& dir, const fs::path& resul
 
 std::string signalName(int signal) {
   switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGABRT: return "SIGABRT";
-    case SIGBUS: return "SIGBUS";
-    case SIGKILL: return "SIGKILL";
-    default: return "signal " + std::to_string(signal);
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGABRT:
+      return "SIGABRT";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGKILL:
+      return "SIGKILL";
+    default:
+      return "signal " + std::to_string(signal);
   }
 }
 
@@ -591,7 +606,8 @@ Row runCase(const Case& c, const Limits& limits, const fs::path& self, const fs:
   }
   // Paths in messages are shown relative to the case's folder, which leaves room for the rest.
   const std::string folder = dir.string() + "/";
-  for (std::size_t at; (at = row.outcome.find(folder)) != std::string::npos;) row.outcome.erase(at, folder.size());
+  for (std::size_t at; (at = row.outcome.find(folder)) != std::string::npos;)
+    row.outcome.erase(at, folder.size());
   std::error_code ignored;
   fs::remove_all(dir, ignored);
   fs::remove(resultFile, ignored);
@@ -600,9 +616,12 @@ Row runCase(const Case& c, const Limits& limits, const fs::path& self, const fs:
 
 std::string sizeText(double bytes) {
   char text[32];
-  if (bytes < 10 * 1024) std::snprintf(text, sizeof text, "%.0f B", bytes);
-  else if (bytes < 10 * 1024 * 1024) std::snprintf(text, sizeof text, "%.0f KiB", bytes / 1024);
-  else std::snprintf(text, sizeof text, "%.0f MiB", bytes / 1024 / 1024);
+  if (bytes < 10 * 1024)
+    std::snprintf(text, sizeof text, "%.0f B", bytes);
+  else if (bytes < 10 * 1024 * 1024)
+    std::snprintf(text, sizeof text, "%.0f KiB", bytes / 1024);
+  else
+    std::snprintf(text, sizeof text, "%.0f MiB", bytes / 1024 / 1024);
   return text;
 }
 
@@ -612,8 +631,9 @@ std::string shortened(const std::string& text, std::size_t width) {
 }
 
 void printRow(const Row& row) {
-  std::printf("%-30s %9s %8.2f %9s  %s\n", row.name.c_str(), sizeText(static_cast<double>(row.bytesOnDisk)).c_str(),
-              row.seconds, sizeText(row.peakBytes).c_str(), shortened(row.outcome, 110).c_str());
+  std::printf("%-30s %9s %8.2f %9s  %s\n", row.name.c_str(),
+              sizeText(static_cast<double>(row.bytesOnDisk)).c_str(), row.seconds,
+              sizeText(row.peakBytes).c_str(), shortened(row.outcome, 110).c_str());
   std::fflush(stdout);
 }
 
@@ -632,10 +652,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     try {
-      if (arg.rfind("--memory=", 0) == 0) limits.memoryGiB = std::stod(arg.substr(9));
-      else if (arg.rfind("--time=", 0) == 0) limits.seconds = std::stod(arg.substr(7));
-      else if (arg.rfind("--", 0) == 0 || !filter.empty()) return usage();
-      else filter = arg;
+      if (arg.rfind("--memory=", 0) == 0)
+        limits.memoryGiB = std::stod(arg.substr(9));
+      else if (arg.rfind("--time=", 0) == 0)
+        limits.seconds = std::stod(arg.substr(7));
+      else if (arg.rfind("--", 0) == 0 || !filter.empty())
+        return usage();
+      else
+        filter = arg;
     } catch (const std::exception&) {
       return usage();
     }

@@ -59,7 +59,8 @@ bool readMembers(const std::uint8_t* data, std::size_t size, qv::test::Members& 
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   for (zip_int64_t i = 0; ok && i < count; ++i) {
     zip_stat_t stat;
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || stat.size > kMaxMutatedMember) {
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
+        stat.size > kMaxMutatedMember) {
       ok = false;
       break;
     }
@@ -82,10 +83,10 @@ bool readMembers(const std::uint8_t* data, std::size_t size, qv::test::Members& 
 
 // Weak, so that the replay program (which never mutates) links without libFuzzer.
 extern "C" __attribute__((weak)) std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size,
-                                                             std::size_t maxSize);
+                                                              std::size_t maxSize);
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
-                                                unsigned int seed) {
+                                               unsigned int seed) {
   std::minstd_rand random(seed);
   qv::test::Members members;
   if (random() % 8 == 0 || !readMembers(data, size, members) || members.empty()) {
@@ -94,7 +95,8 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
   std::string& member = members[random() % members.size()].second;
   const std::size_t used = member.size();
   member.resize(used + 64 + used / 8);
-  const std::size_t mutated = LLVMFuzzerMutate(reinterpret_cast<std::uint8_t*>(member.data()), used, member.size());
+  const std::size_t mutated =
+      LLVMFuzzerMutate(reinterpret_cast<std::uint8_t*>(member.data()), used, member.size());
   member.resize(mutated);
   std::string archive;
   try {

@@ -9,10 +9,17 @@ std::string escapeXml(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -54,8 +61,8 @@ Members membersOf(XlsxParts parts) {
   Members members;
   for (std::size_t k = 1; k <= parts.worksheets.size(); ++k) {
     const std::string target = "worksheets/sheet" + std::to_string(k) + ".xml";
-    rels += "<Relationship Id=\"rId" + std::to_string(k) + "\" Type=\"" + rel + "worksheet\" Target=\"" + target +
-            "\"/>";
+    rels += "<Relationship Id=\"rId" + std::to_string(k) + "\" Type=\"" + rel + "worksheet\" Target=\"" +
+            target + "\"/>";
     members.emplace_back("xl/" + target, std::move(parts.worksheets[k - 1]));
   }
   if (!parts.styles.empty()) {
@@ -95,10 +102,15 @@ Members odsMembers(const std::string& body, const std::string& automaticStyles) 
       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
       "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
       "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\">"
-      "<office:automatic-styles>" + automaticStyles + "</office:automatic-styles>"
-      "<office:body><office:spreadsheet>" + body + "</office:spreadsheet></office:body>"
+      "<office:automatic-styles>" +
+      automaticStyles +
+      "</office:automatic-styles>"
+      "<office:body><office:spreadsheet>" +
+      body +
+      "</office:spreadsheet></office:body>"
       "</office:document-content>";
-  return {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", std::move(content)}};
+  return {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+          {"content.xml", std::move(content)}};
 }
 
 std::string odsBytes(const std::string& body, const std::string& automaticStyles) {

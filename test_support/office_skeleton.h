@@ -16,7 +16,8 @@ inline const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocum
 // The column letters of a 0-based column: "A" for 0, "AA" for 26.
 std::string columnName(std::size_t column);
 
-// <row> elements holding `rows` as inline-string cells from A1 on; empty texts are left out, the rest escaped.
+// <row> elements holding `rows` as inline-string cells from A1 on; empty texts are left out, the rest
+// escaped.
 std::string inlineStringRows(const std::vector<std::vector<std::string>>& rows);
 
 // One sheet of an XLSX skeleton: its name and the XML inside <sheetData>.
@@ -28,10 +29,11 @@ struct XlsxSheet {
 // An XLSX workbook from whole parts, for callers that point several sheets at one worksheet or write a
 // worksheet member of their own.
 struct XlsxParts {
-  std::string sheets;                   // the <sheet> elements of xl/workbook.xml
-  std::vector<std::string> worksheets;  // worksheet k (from 1): xl/worksheets/sheet<k>.xml, relationship rId<k>
-  std::string styles = {};              // xl/styles.xml, left out when empty
-  std::string sharedStrings = {};       // xl/sharedStrings.xml, left out when empty
+  std::string sheets;  // the <sheet> elements of xl/workbook.xml
+  std::vector<std::string>
+      worksheets;                  // worksheet k (from 1): xl/worksheets/sheet<k>.xml, relationship rId<k>
+  std::string styles = {};         // xl/styles.xml, left out when empty
+  std::string sharedStrings = {};  // xl/sharedStrings.xml, left out when empty
   std::string workbookAttributes = {};  // more attributes on the workbook element, each with a leading space
 };
 

@@ -35,7 +35,8 @@ std::string zipBytes(const Members& members, bool store) {
       zip_source_free(source);
       fail("zip_file_add failed");
     }
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                             0);
   }
   if (zip_close(archive) != 0) fail("zip_close failed");
   zip_source_open(buffer);

@@ -19,15 +19,11 @@ using Rows = std::vector<Row>;
 constexpr auto kLabel = static_cast<std::size_t>(ExpandingList::kLabelColumn);
 constexpr auto kStore = StoreFinder::kStoreColumn;
 
-std::string converted(const std::string& cell) {
-  return Sheet::convertedCell(cell);
-}
+std::string converted(const std::string& cell) { return Sheet::convertedCell(cell); }
 
 // True when the cell is the same after entering the sheet once more. A cell that has lost a soft hyphen
 // on the way in can lose white space or another soft hyphen on the next pass.
-bool staysWhenCopied(const std::string& cell) {
-  return Sheet::keepsOnEntry(cell);
-}
+bool staysWhenCopied(const std::string& cell) { return Sheet::keepsOnEntry(cell); }
 
 // The row as it stands after entering the sheet once more.
 Row converted(const Row& row) {
@@ -120,7 +116,8 @@ class ExpandingList::Blocks {
     std::vector<Entry>& entries = touch(block);
     const std::size_t index = entries.size() - 1 - offset;
     const Entry copy{entries[index].label, 0};
-    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index + 1), static_cast<std::size_t>(copies), copy);
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index + 1), static_cast<std::size_t>(copies),
+                   copy);
   }
 
   // False, with nothing changed, for a row out of range or a label that could change the sheet's shape
@@ -191,12 +188,17 @@ class ExpandingList::Blocks {
   struct Versions {
     std::deque<Row> rows;  // rows[k - 1] is version k; a deque, so that the finder may point into them
     std::uint32_t settled = std::numeric_limits<std::uint32_t>::max();  // the version equal to its copy
-    std::unique_ptr<RowTree> tree;  // the block's rows, once touched
+    std::unique_ptr<RowTree> tree;                                      // the block's rows, once touched
   };
 
   explicit Blocks(const Rows& rows)
-      : rows_(rows), finder_(rows), total_(static_cast<std::int64_t>(rows.size())), tree_(rows.size() + 1, 1),
-        entries_(rows.size()), stable_(rows.size(), Stable::unknown), versions_(rows.size()) {
+      : rows_(rows),
+        finder_(rows),
+        total_(static_cast<std::int64_t>(rows.size())),
+        tree_(rows.size() + 1, 1),
+        entries_(rows.size()),
+        stable_(rows.size(), Stable::unknown),
+        versions_(rows.size()) {
     tree_[0] = 0;
     for (std::size_t i = 1; i < tree_.size(); ++i) {
       if (const std::size_t up = i + lowBit(i); up < tree_.size()) tree_[up] += tree_[i];
@@ -237,7 +239,9 @@ class ExpandingList::Blocks {
   bool holdsVersions(std::size_t block) const { return versions_[block] && !versions_[block]->rows.empty(); }
 
   // The rows of a block whose row changes when copied, made on first use; null for any other block.
-  RowTree* treeAt(std::size_t block) const { return versions_[block] ? versions_[block]->tree.get() : nullptr; }
+  RowTree* treeAt(std::size_t block) const {
+    return versions_[block] ? versions_[block]->tree.get() : nullptr;
+  }
   RowTree& treeOf(std::size_t block) {
     auto& versions = versions_[block];
     if (!versions) versions = std::make_unique<Versions>();
@@ -348,8 +352,8 @@ void ExpandingList::insertCopies(std::int64_t at, std::int64_t copies) {
   if (Blocks* model = blocks(); model && model->insertCopies(at, copies)) return;
   Sheet& sheet = sheetForEdit();
   const auto& rows = sheet.data();
-  const bool even =
-      std::all_of(rows.begin(), rows.end(), [&](const Row& row) { return row.size() == rows.front().size(); });
+  const bool even = std::all_of(rows.begin(), rows.end(),
+                                [&](const Row& row) { return row.size() == rows.front().size(); });
   if (path_ == Path::literal || at < 0 || at >= static_cast<std::int64_t>(rows.size()) || !even) {
     for (std::int64_t i = 0; i < copies; ++i) sheet.doInsertRowAt(at + i, sheet.getRow(at));
     return;
@@ -403,7 +407,8 @@ ExpandingList::Blocks* ExpandingList::blocks() {
 StoreFinder* ExpandingList::plainFinder() {
   if (path_ == Path::blocks && !plainFinder_ && !plainRefused_) {
     const auto& rows = sheet_.data();
-    plainRefused_ = std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.size() <= kStore; });
+    plainRefused_ =
+        std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.size() <= kStore; });
     if (!plainRefused_) plainFinder_ = std::make_unique<StoreFinder>(rows);
   }
   return plainFinder_.get();

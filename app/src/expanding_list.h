@@ -73,7 +73,7 @@ class ExpandingList {
   std::unique_ptr<Blocks> blocks_;
   std::unique_ptr<StoreFinder> plainFinder_;
   bool plainRefused_ = false;
-  std::string listForm_;  // reused, so that printing a row allocates nothing
+  std::string listForm_;       // reused, so that printing a row allocates nothing
   bool sheetRefused_ = false;  // the sheet, unchanged since, cannot be modelled
 };
 

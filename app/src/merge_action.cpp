@@ -65,8 +65,8 @@ std::string boxLabel(std::int64_t box, std::int64_t count) {
 }
 
 // Refuses a count that would take the list past a limit, before anything of it is inserted.
-void checkLimits(const ExpandingList& rows, const Count& count, const std::string& countText, const std::string& key,
-                 const MergeLimits& limits) {
+void checkLimits(const ExpandingList& rows, const Count& count, const std::string& countText,
+                 const std::string& key, const MergeLimits& limits) {
   // A count read exactly is given as read; a real is given as written, since its cut value may be held
   // at the 64-bit range. Built only for the message.
   auto shown = [&] {
@@ -78,13 +78,14 @@ void checkLimits(const ExpandingList& rows, const Count& count, const std::strin
   if (count.value <= 1) return;
   const std::int64_t total = rows.size() + (count.value - 1);
   if (total > limits.maxOutputRows) {
-    throw RangeError(shown() + " would make the list " + std::to_string(total) + " rows long, over the limit of " +
-                     std::to_string(limits.maxOutputRows) + " rows");
+    throw RangeError(shown() + " would make the list " + std::to_string(total) +
+                     " rows long, over the limit of " + std::to_string(limits.maxOutputRows) + " rows");
   }
   const std::int64_t width = rows.width();
   if (width > 0 && total > limits.maxOutputCells / width) {
-    throw RangeError(shown() + " would make the list " + std::to_string(total) + " rows of " + std::to_string(width) +
-                     " cells, over the limit of " + std::to_string(limits.maxOutputCells) + " cells");
+    throw RangeError(shown() + " would make the list " + std::to_string(total) + " rows of " +
+                     std::to_string(width) + " cells, over the limit of " +
+                     std::to_string(limits.maxOutputCells) + " cells");
   }
 }
 
@@ -96,7 +97,8 @@ void expand(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRo
     const std::vector<std::string>& countRow = boxCountRows[r];
     const std::string key = naming(r, [&] { return storeKey(countRow); });
     const std::int64_t match = rows.find(key);
-    const std::string& countText = naming(r, [&]() -> const std::string& { return cellAt(countRow, kCountColumn); });
+    const std::string& countText =
+        naming(r, [&]() -> const std::string& { return cellAt(countRow, kCountColumn); });
     const Count count = readCount(countText, key);
     console << match << ", " << count.value << ", " << key << '\n';
     checkLimits(rows, count, countText, key, limits);

@@ -18,7 +18,8 @@ namespace detail {
 // expandByBoxCounts with the list edited along `path` and the counts held to `limits`; both paths give the
 // same lines, the same sheet and the same errors.
 void expandByBoxCounts(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRows,
-                       std::ostream& console, ExpandingList::Path path, const MergeLimits& limits = kMergeLimits);
+                       std::ostream& console, ExpandingList::Path path,
+                       const MergeLimits& limits = kMergeLimits);
 
 }  // namespace detail
 }  // namespace qv

@@ -33,7 +33,8 @@ std::shared_ptr<const ui::View> MyHomePageState::build(const ui::BuildContext&, 
       .secondFlag = true,
       .padding = ui::EdgeInsets::only(kButtonSidePadding, 0, kButtonSidePadding, 0),
   });
-  auto column = ui::make<ui::Column>(ui::FlexProps{.children = {button}, .mainAxisAlignment = ui::MainAxisAlignment::center});
+  auto column = ui::make<ui::Column>(
+      ui::FlexProps{.children = {button}, .mainAxisAlignment = ui::MainAxisAlignment::center});
   return ui::make<ui::Page>(ui::Page::Props{
       .appBar = ui::make<ui::AppBar>(ui::make<ui::Text>(ui::Text::Props{.text = widget.title})),
       .body = ui::make<ui::Center>(column),

@@ -27,7 +27,9 @@ class RowTree {
   explicit RowTree(BlockRow row);
 
   // The bit that stands for a version in a mask; versions from 63 on share the last bit.
-  static std::uint64_t bit(std::uint32_t version) { return std::uint64_t{1} << (version < 63 ? version : 63); }
+  static std::uint64_t bit(std::uint32_t version) {
+    return std::uint64_t{1} << (version < 63 ? version : 63);
+  }
 
   std::size_t size() const;
   // The row at `offset` (< size()). Its version must not change.

@@ -6,7 +6,9 @@
 namespace qv {
 namespace {
 
-const std::string& storeText(const std::vector<std::string>& row) { return cellAt(row, StoreFinder::kStoreColumn); }
+const std::string& storeText(const std::vector<std::string>& row) {
+  return cellAt(row, StoreFinder::kStoreColumn);
+}
 
 // What rules 2 and 3 look for in a store text.
 std::string codePart(const std::string& key) { return StringExtension::afterLastAndIncluding(key, "("); }
@@ -21,9 +23,12 @@ StoreFinder::StoreFinder(const Rows& rows) : rows_(rows) {
 
 std::string StoreFinder::partOf(Rule rule, const std::string& key) {
   switch (rule) {
-    case Rule::text: return key;
-    case Rule::code: return codePart(key);
-    case Rule::name: break;
+    case Rule::text:
+      return key;
+    case Rule::code:
+      return codePart(key);
+    case Rule::name:
+      break;
   }
   return namePart(key);
 }
@@ -44,7 +49,8 @@ std::int64_t StoreFinder::scan(const Rows& rows, const std::string& key) {
 }
 
 std::optional<StoreFinder::Match> StoreFinder::match(const std::string& key) {
-  if (const auto it = firstWithText_.find(key); it != firstWithText_.end()) return Match{it->second, Rule::text};
+  if (const auto it = firstWithText_.find(key); it != firstWithText_.end())
+    return Match{it->second, Rule::text};
   if (const auto code = firstContaining(codePart(key))) return Match{*code, Rule::code};
   if (const auto name = firstContaining(namePart(key))) return Match{*name, Rule::name};
   return std::nullopt;

@@ -30,7 +30,8 @@ std::vector<std::int32_t> suffixArray(const std::vector<Symbol>& s, std::int32_t
     smaller[i] = s[i] == s[i + 1] ? smaller[i + 1] : s[i] < s[i + 1];
   }
   // Bucket starts per symbol: of its L-type part, and of its S-type part.
-  std::vector<std::int32_t> startL(static_cast<std::size_t>(upper) + 1), startS(static_cast<std::size_t>(upper) + 1);
+  std::vector<std::int32_t> startL(static_cast<std::size_t>(upper) + 1),
+      startS(static_cast<std::size_t>(upper) + 1);
   for (std::int32_t i = 0; i < n; ++i) {
     if (!smaller[i]) {
       ++startS[s[i]];
@@ -126,7 +127,8 @@ SubstringIndex::SubstringIndex(const std::vector<std::string_view>& texts) : cou
   blockMinimum_.emplace_back(blocks, kNone);
   for (std::size_t b = 0; b < blocks; ++b) {
     const auto from = suffixes_.begin() + static_cast<std::ptrdiff_t>(b * kBlock);
-    const auto to = suffixes_.begin() + static_cast<std::ptrdiff_t>(std::min(suffixes_.size(), (b + 1) * kBlock));
+    const auto to =
+        suffixes_.begin() + static_cast<std::ptrdiff_t>(std::min(suffixes_.size(), (b + 1) * kBlock));
     blockMinimum_[0][b] = *std::min_element(from, to);
   }
   for (std::size_t width = 2; width <= blocks; width *= 2) {
@@ -178,14 +180,16 @@ std::optional<std::size_t> SubstringIndex::firstContaining(std::string_view part
       upper = middle;
     } else {
       lower = std::partition_point(lower, middle, [&](std::int32_t pos) { return compareAt(pos, part) < 0; });
-      upper = std::partition_point(middle + 1, upper, [&](std::int32_t pos) { return compareAt(pos, part) == 0; });
+      upper = std::partition_point(middle + 1, upper,
+                                   [&](std::int32_t pos) { return compareAt(pos, part) == 0; });
       break;
     }
   }
   if (lower >= upper) return std::nullopt;
   const std::int32_t pos = leftmost(static_cast<std::size_t>(lower - suffixes_.begin()),
                                     static_cast<std::size_t>(upper - suffixes_.begin()));
-  return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
+  return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) -
+         1;
 }
 
 }  // namespace qv

@@ -30,9 +30,9 @@ class SubstringIndex {
   std::int32_t leftmost(std::size_t from, std::size_t to) const;  // smallest suffix in ranks [from, to)
 
   std::size_t count_;
-  std::vector<std::uint16_t> symbols_;     // byte + 1 per text byte, 0 after each text
-  std::vector<std::int32_t> starts_;       // where each text starts in symbols_
-  std::vector<std::int32_t> suffixes_;     // suffix start positions in suffix order
+  std::vector<std::uint16_t> symbols_;                   // byte + 1 per text byte, 0 after each text
+  std::vector<std::int32_t> starts_;                     // where each text starts in symbols_
+  std::vector<std::int32_t> suffixes_;                   // suffix start positions in suffix order
   std::vector<std::vector<std::int32_t>> blockMinimum_;  // [level][block]: minimum over 2^level blocks
 };
 

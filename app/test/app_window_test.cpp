@@ -65,7 +65,8 @@ TEST_F(AppWindowTest, ShowsTheTitleAndOneButtonLabelledMerge) {
   EXPECT_GE(labels[0]->width(), labels[0]->sizeHint().width());
   // Drawn in the contrast colour of the primary colour, which the button is filled with.
   const QColor primary = ui::toQColor(ui::Theme::fallback().colorScheme.primary);
-  const QColor contrast = ui::toQColor(ColorExtension::mostContrastingBlackOrWhite(ui::Theme::fallback().colorScheme.primary));
+  const QColor contrast =
+      ui::toQColor(ColorExtension::mostContrastingBlackOrWhite(ui::Theme::fallback().colorScheme.primary));
   const QImage shot = button()->grab().toImage();
   EXPECT_EQ(shot.pixelColor(shot.width() / 2, 2), primary);
   int contrastPixels = 0;

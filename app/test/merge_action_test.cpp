@@ -1,3 +1,5 @@
+#include "app/src/merge_action.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/src/merge_action.h"
 #include "app/src/merge_paths.h"
 #include "app/test/merge_workspace.h"
 #include "pkg_core/pkg_core.h"
@@ -19,7 +20,9 @@ using test::Table;
 // The header and seven stores before 'Store (1234)' at index 7, and two after it.
 Table distribution() {
   Table rows = {{"Nr", "Plaats", "Winkel", "Dozen"}};
-  for (int i = 1; i <= 6; ++i) rows.push_back({std::to_string(i), "Stad", "Shop " + std::to_string(i) + " (10" + std::to_string(i) + ")", ""});
+  for (int i = 1; i <= 6; ++i)
+    rows.push_back(
+        {std::to_string(i), "Stad", "Shop " + std::to_string(i) + " (10" + std::to_string(i) + ")", ""});
   rows.push_back({"7", "Stad", "Store (1234)", ""});
   rows.push_back({"8", "Stad", "Other (555)", ""});
   rows.push_back({"9", "Stad", "Last (999)", ""});
@@ -70,8 +73,8 @@ TEST(Merge, ExpandsAMatchedStoreByItsCount) {
 
 TEST(Merge, ReadsCountsInFourWays) {
   const std::pair<const char*, const char*> cases[] = {
-      {"1", "1"},     {"0", "0"},     {"", "0"},      {"abc", "0"},  {"true", "0"}, {"2.9", "2"},
-      {"-2", "-2"},   {"0x3", "3"},   {" 2 ", "2"},   {"0.002 KB", "2"}, {"-0.5", "0"}, {".9e1", "9"},
+      {"1", "1"},   {"0", "0"},   {"", "0"},    {"abc", "0"},      {"true", "0"}, {"2.9", "2"},
+      {"-2", "-2"}, {"0x3", "3"}, {" 2 ", "2"}, {"0.002 KB", "2"}, {"-0.5", "0"}, {".9e1", "9"},
   };
   for (const auto& [count, read] : cases) {
     const auto result = merge(distribution(), {{"Code", "Naam", "Dozen"}, {"X1234", "Store", count}});
@@ -104,11 +107,13 @@ TEST(Merge, MatchesByKeyThenCodeThenName) {
 }
 
 TEST(Merge, ASecondRowForTheSameStoreExpandsTheFirstBlock) {
-  const auto result = merge(distribution(), {{"Code", "Naam", "Dozen"}, {"X1234", "Store", "2"}, {"X1234", "Store", "3"}});
+  const auto result =
+      merge(distribution(), {{"Code", "Naam", "Dozen"}, {"X1234", "Store", "2"}, {"X1234", "Store", "3"}});
   const auto out = lines(result.output);
   ASSERT_EQ(out.size(), distribution().size() + 4 - 1);
   const std::vector<std::string> labels = {"Doos 1 van 3", "Doos 2 van 3", "Doos 3 van 3", "Doos 2 van 2"};
-  for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(out[7 + i], "7\tStad\tStore (1234)\t" + labels[i]);
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    EXPECT_EQ(out[7 + i], "7\tStad\tStore (1234)\t" + labels[i]);
   EXPECT_EQ(out[11], "8\tStad\tOther (555)\t");
 }
 
@@ -138,22 +143,51 @@ TEST(Merge, AFailingMergeWritesNothingAndLeavesInputsAlone) {
   Table narrow = distribution();
   for (auto& row : narrow) row.resize(3);
   const FailingMerge cases[] = {
-      {"unmatched, one box", distribution(), {{"h"}, {"X1", "Nobody", "1"}}, "RangeError: Invalid row: -1 (resolved to -1)", 1},
-      {"unmatched, two boxes", distribution(), {{"h"}, {"X1", "Nobody", "2"}},
-       "RangeError: Invalid row index: -1 (resolved to -1)", 1},
-      {"no label column", narrow, {{"h"}, {"X1234", "Store", "1"}}, "RangeError: Invalid column: 3 (resolved to 3)", 1},
-      {"not a number", distribution(), {{"h"}, {"X1234", "Store", "NaN"}},
-       "Unsupported operation: Box count 'NaN' of 'Store (1234)' is not a finite number", 0},
-      {"too many boxes", distribution(), {{"h"}, {"X1234", "Store", "1 EB"}},
-       "RangeError: Box count 1000000000000000000 of 'Store (1234)' exceeds the limit of 1048576 boxes", 1},
-      {"empty store code", distribution(), {{"h"}, {"X1234", "Store", "1"}, {"", "Store", "1"}},
-       "RangeError: Box-count row 3: the store code (column 0) is empty", 2},
-      {"no count column", distribution(), {{"h"}, {"X1234", "Store"}},
-       "RangeError: Box-count row 2: Invalid column index: 2 (the row holds 2 cells)", 0},
-      {"a real past the 64-bit range", distribution(), {{"h"}, {"X1234", "Store", "1e300"}},
-       "RangeError: Box count 1e300 of 'Store (1234)' exceeds the limit of 1048576 boxes", 1},
-      {"lines before the failure stay", distribution(), {{"h"}, {"X1234", "Store", "1"}, {"X1", "Nobody", "1"}},
-       "RangeError: Invalid row: -1 (resolved to -1)", 3},
+      {"unmatched, one box",
+       distribution(),
+       {{"h"}, {"X1", "Nobody", "1"}},
+       "RangeError: Invalid row: -1 (resolved to -1)",
+       1},
+      {"unmatched, two boxes",
+       distribution(),
+       {{"h"}, {"X1", "Nobody", "2"}},
+       "RangeError: Invalid row index: -1 (resolved to -1)",
+       1},
+      {"no label column",
+       narrow,
+       {{"h"}, {"X1234", "Store", "1"}},
+       "RangeError: Invalid column: 3 (resolved to 3)",
+       1},
+      {"not a number",
+       distribution(),
+       {{"h"}, {"X1234", "Store", "NaN"}},
+       "Unsupported operation: Box count 'NaN' of 'Store (1234)' is not a finite number",
+       0},
+      {"too many boxes",
+       distribution(),
+       {{"h"}, {"X1234", "Store", "1 EB"}},
+       "RangeError: Box count 1000000000000000000 of 'Store (1234)' exceeds the limit of 1048576 boxes",
+       1},
+      {"empty store code",
+       distribution(),
+       {{"h"}, {"X1234", "Store", "1"}, {"", "Store", "1"}},
+       "RangeError: Box-count row 3: the store code (column 0) is empty",
+       2},
+      {"no count column",
+       distribution(),
+       {{"h"}, {"X1234", "Store"}},
+       "RangeError: Box-count row 2: Invalid column index: 2 (the row holds 2 cells)",
+       0},
+      {"a real past the 64-bit range",
+       distribution(),
+       {{"h"}, {"X1234", "Store", "1e300"}},
+       "RangeError: Box count 1e300 of 'Store (1234)' exceeds the limit of 1048576 boxes",
+       1},
+      {"lines before the failure stay",
+       distribution(),
+       {{"h"}, {"X1234", "Store", "1"}, {"X1", "Nobody", "1"}},
+       "RangeError: Invalid row: -1 (resolved to -1)",
+       3},
   };
   for (const auto& c : cases) {
     const test::MergeWorkspace workspace;
@@ -208,18 +242,44 @@ TEST(Merge, CountsUpToTheLimitsExpandAndOnePastThemIsRefused) {
   // The list holds 10 rows of 4 cells.
   const Case cases[] = {
       {"boxes at the limit", {4, 100, 1000}, counts({{"X1234", "Store", "4"}}), "", 13, 5},
-      {"boxes past the limit", {4, 100, 1000}, counts({{"X1234", "Store", "5"}}),
-       "RangeError: Box count 5 of 'Store (1234)' exceeds the limit of 4 boxes", 10, 1},
-      {"rows at the limit", {100, 14, 1000}, counts({{"X1234", "Store", "3"}, {"X555", "Other", "3"}}), "", 14, 8},
-      {"rows past the limit", {100, 14, 1000}, counts({{"X1234", "Store", "3"}, {"X555", "Other", "4"}}),
-       "RangeError: Box count 4 of 'Other (555)' would make the list 15 rows long, over the limit of 14 rows", 12, 5},
-      {"the lowest counts do nothing", {4, 10, 40},
-       counts({{"X1234", "Store", "-1e300"}, {"X555", "Other", "-9223372036854775808"}}), "", 10, 2},
-      {"counts of one add no rows", {100, 10, 1000}, counts({{"X1234", "Store", "1"}, {"X555", "Other", "1"}}), "", 10, 4},
+      {"boxes past the limit",
+       {4, 100, 1000},
+       counts({{"X1234", "Store", "5"}}),
+       "RangeError: Box count 5 of 'Store (1234)' exceeds the limit of 4 boxes",
+       10,
+       1},
+      {"rows at the limit",
+       {100, 14, 1000},
+       counts({{"X1234", "Store", "3"}, {"X555", "Other", "3"}}),
+       "",
+       14,
+       8},
+      {"rows past the limit",
+       {100, 14, 1000},
+       counts({{"X1234", "Store", "3"}, {"X555", "Other", "4"}}),
+       "RangeError: Box count 4 of 'Other (555)' would make the list 15 rows long, over the limit of 14 rows",
+       12,
+       5},
+      {"the lowest counts do nothing",
+       {4, 10, 40},
+       counts({{"X1234", "Store", "-1e300"}, {"X555", "Other", "-9223372036854775808"}}),
+       "",
+       10,
+       2},
+      {"counts of one add no rows",
+       {100, 10, 1000},
+       counts({{"X1234", "Store", "1"}, {"X555", "Other", "1"}}),
+       "",
+       10,
+       4},
       {"cells at the limit", {100, 100, 52}, counts({{"X1234", "Store", "4"}}), "", 13, 5},
-      {"cells past the limit", {100, 100, 51}, counts({{"X1234", "Store", "4"}}),
-       "RangeError: Box count 4 of 'Store (1234)' would make the list 13 rows of 4 cells, over the limit of 51 cells",
-       10, 1},
+      {"cells past the limit",
+       {100, 100, 51},
+       counts({{"X1234", "Store", "4"}}),
+       "RangeError: Box count 4 of 'Store (1234)' would make the list 13 rows of 4 cells, over the limit of "
+       "51 cells",
+       10,
+       1},
   };
   for (const auto& c : cases) {
     for (const auto path : {ExpandingList::Path::blocks, ExpandingList::Path::literal}) {

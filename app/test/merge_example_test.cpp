@@ -20,7 +20,8 @@ TEST(MergeExample, ProducesTheExpectedOutputAndConsole) {
   }
   ::testing::internal::CaptureStdout();
   runMerge();
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), test::readFile(kExampleAssets / "expected_console.txt"));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            test::readFile(kExampleAssets / "expected_console.txt"));
   EXPECT_EQ(workspace.readAsset(test::kOutputFile),
             test::readFile(kExampleAssets / "expected_output_Sheet1.tsv"));
 

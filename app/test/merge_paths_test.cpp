@@ -1,4 +1,6 @@
 // Random merges through the block path and the literal path give the same console, output and error.
+#include "app/src/merge_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/src/merge_paths.h"
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
 
@@ -21,7 +22,7 @@ struct Outcome {
   std::string console;
   std::string output;  // the text the writer gives for the expanded sheet
   Rows data;
-  std::string error;   // the error's text form, "" when the merge ends normally
+  std::string error;  // the error's text form, "" when the merge ends normally
 };
 
 Outcome expand(const Rows& list, const Rows& boxCounts, ExpandingList::Path path) {
@@ -52,9 +53,10 @@ class RandomMerge {
     const bool empty = pick(12) == 0;
     Rows rows = {{"Nr", "Plaats", "Winkel", "Dozen", "Extra", "Meer"}};
     for (std::size_t r = pick(12); r > 0; --r) {
-      const std::string passes = kSoftHyphen + kSoftHyphen + " " + kSoftHyphen + " x";  // loses a piece per copy
-      rows.push_back({std::to_string(r), oneOf({"Stad", "", " " + kSoftHyphen + "x", passes}),
-                      storeText(), oneOf({"", "", "oud", kSoftHyphen + kSoftHyphen + "y"}), oneOf({"", "e", "a\tb"}),
+      const std::string passes =
+          kSoftHyphen + kSoftHyphen + " " + kSoftHyphen + " x";  // loses a piece per copy
+      rows.push_back({std::to_string(r), oneOf({"Stad", "", " " + kSoftHyphen + "x", passes}), storeText(),
+                      oneOf({"", "", "oud", kSoftHyphen + kSoftHyphen + "y"}), oneOf({"", "e", "a\tb"}),
                       oneOf({"", "", "z"})});
     }
     for (auto& row : rows) {
@@ -72,8 +74,10 @@ class RandomMerge {
       const std::string code = pick(30) == 0 ? "" : "X" + std::to_string(pick(5));
       std::string count = oneOf({"0", "1", "1", "2", "2", "3", "4", "-1", "", "abc", "2.7", "0x2"});
       if (pick(40) == 0) count = oneOf({"NaN", "5000000"});
-      std::vector<std::string> row = {code, oneOf({"Alpha", "Beta", "Alpha Beta", "", "Nobody", kSoftHyphen + "Alpha", kSoftHyphen + " Beta"}),
-                                      count};
+      std::vector<std::string> row = {
+          code,
+          oneOf({"Alpha", "Beta", "Alpha Beta", "", "Nobody", kSoftHyphen + "Alpha", kSoftHyphen + " Beta"}),
+          count};
       if (pick(40) == 0) row.pop_back();
       rows.push_back(row);
     }
@@ -85,8 +89,9 @@ class RandomMerge {
   std::string oneOf(const std::vector<std::string>& options) { return options[pick(options.size())]; }
 
   std::string storeText() {
-    const std::string name = oneOf({"Alpha", "Beta", "Alpha Beta", "Gamma", "", kSoftHyphen + kSoftHyphen + "Alpha",
-                                    kSoftHyphen + " Beta", kSoftHyphen + kSoftHyphen + " " + kSoftHyphen + " Alpha"});
+    const std::string name =
+        oneOf({"Alpha", "Beta", "Alpha Beta", "Gamma", "", kSoftHyphen + kSoftHyphen + "Alpha",
+               kSoftHyphen + " Beta", kSoftHyphen + kSoftHyphen + " " + kSoftHyphen + " Alpha"});
     return pick(4) == 0 ? name : name + " (" + std::to_string(pick(5)) + ")";
   }
 
@@ -104,7 +109,9 @@ TEST(MergePaths, CopiesThatChangeOnEntryKeepTheirDifferences) {
       "1, 3, Alpha (1)\n"
       "[1, Stad, Alpha (1), Doos 1 van 3]\n"
       "[1, Stad, Alpha (1), Doos 2 van 3]\n"
-      "[1,  Stad, " + kSoftHyphen + "Alpha (1), Doos 3 van 3]\n"
+      "[1,  Stad, " +
+      kSoftHyphen +
+      "Alpha (1), Doos 3 van 3]\n"
       "1, 2, Alpha (1)\n"
       "[1, Stad, Alpha (1), Doos 1 van 2]\n"
       "[1, Stad, Alpha (1), Doos 2 van 2]\n";

@@ -1,10 +1,10 @@
+#include "app/src/row_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
-
-#include "app/src/row_tree.h"
 
 namespace qv {
 namespace {

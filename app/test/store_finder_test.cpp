@@ -1,8 +1,9 @@
+#include "app/src/store_finder.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "app/src/store_finder.h"
 #include "app/src/substring_index.h"
 #include "pkg_core/pkg_core.h"
 
@@ -17,10 +18,10 @@ TEST(StoreFinder, RulesInOrderOverTheWholeList) {
                      {"2", "B", "Store"},
                      {"3", "C", "Store (12)"}};
   const std::pair<const char*, std::int64_t> cases[] = {
-      {"Store (12)", 3},    // rule 1 wins over rule 2 at row 1
-      {"Other (12)", 1},    // rule 2
-      {"Store (404)", 2},   // rule 3
-      {" (404)", 0},        // an empty name matches the header
+      {"Store (12)", 3},   // rule 1 wins over rule 2 at row 1
+      {"Other (12)", 1},   // rule 2
+      {"Store (404)", 2},  // rule 3
+      {" (404)", 0},       // an empty name matches the header
       {"Nobody (404)", -1},
   };
   StoreFinder finder(rows);

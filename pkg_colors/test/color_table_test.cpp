@@ -23,9 +23,8 @@ TEST(ColorEntry, TakesHexLongNameShortNameInThatOrder) {
 }
 
 TEST(ColorTable, KeepsTheVeryListAndMapsShortNamesInListOrder) {
-  std::vector<ColorEntry> list{{"FCFAF1", "P 001-01 U", "P 1-1 U"},
-                               {"000000", "black", "black"},
-                               {"BEBD7F", "RAL 1000", "RAL 1000"}};
+  std::vector<ColorEntry> list{
+      {"FCFAF1", "P 001-01 U", "P 1-1 U"}, {"000000", "black", "black"}, {"BEBD7F", "RAL 1000", "RAL 1000"}};
   const ColorEntry* data = list.data();
   const ColorTable table(std::move(list));
 
@@ -71,11 +70,17 @@ TEST(CompareByLongName, IgnoresCaseComparesCodeUnitsAndPutsAPrefixFirst) {
     int want;
   };
   const std::vector<Case> cases = {
-      {"AliceBlue", "aquamarine1", -1}, {"aquamarine1", "azure1", -1}, {"P 098-1 C", "P 098-10 C", -1},
-      {"Warm Gray 10 C", "Warm Gray 2 C", -1}, {"brown1", "brown", 1}, {"GRAY10", "gray10", 0},
-      {"0100 C", "Yellow C", -1}, {"", "", 0}, {"", "a", -1},
+      {"AliceBlue", "aquamarine1", -1},
+      {"aquamarine1", "azure1", -1},
+      {"P 098-1 C", "P 098-10 C", -1},
+      {"Warm Gray 10 C", "Warm Gray 2 C", -1},
+      {"brown1", "brown", 1},
+      {"GRAY10", "gray10", 0},
+      {"0100 C", "Yellow C", -1},
+      {"", "", 0},
+      {"", "a", -1},
       {"Zebra", "_x", 1},  // lower-casing first puts "z" (0x7A) after "_" (0x5F)
-      {"É", "é", 0},        // non-ASCII names lower-case fully too
+      {"É", "é", 0},       // non-ASCII names lower-case fully too
   };
   for (const Case& c : cases) {
     EXPECT_EQ(compareByLongName({"", c.a, ""}, {"", c.b, ""}), c.want) << c.a << " vs " << c.b;

@@ -49,9 +49,16 @@ TEST(Colors, Name2TableFindsTheTableHoldingTheShortName) {
 
 TEST(Colors, Name2HexMatchesShortNamesExactly) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"RAL 1000", "BEBD7F"}, {"AliceBlue", "F0F8FF"}, {"black", "000000"}, {"P 1-1 U", "FCFAF1"},
-      {"aliceblue", ""},      {"Black", ""},           {"", ""},            {"P 001-01 U", ""},
-      {" black", ""},         {"black ", ""},
+      {"RAL 1000", "BEBD7F"},
+      {"AliceBlue", "F0F8FF"},
+      {"black", "000000"},
+      {"P 1-1 U", "FCFAF1"},
+      {"aliceblue", ""},
+      {"Black", ""},
+      {"", ""},
+      {"P 001-01 U", ""},
+      {" black", ""},
+      {"black ", ""},
   };
   for (const auto& [name, hex] : cases) EXPECT_EQ(name2hex(name), hex) << '"' << name << '"';
 }

@@ -297,13 +297,13 @@ TEST(ProcessGuides, ColourTableOrderOnGuideNames) {
     const char* b;
     int expected;
   } cases[] = {
-      {"P 098-1 C", "P 098-10 C", -1},   // a blank sorts before a digit
-      {"P 098-16 C", "P 098-2 C", -1},   // numbers compare as text
+      {"P 098-1 C", "P 098-10 C", -1},  // a blank sorts before a digit
+      {"P 098-16 C", "P 098-2 C", -1},  // numbers compare as text
       {"P 001-16 U", "P 002-01 U", -1},
-      {"P 001-01 U", "p 001-01 u", 0},   // case is ignored
-      {"P 1", "P 1-1 U", -1},            // a proper prefix first
+      {"P 001-01 U", "p 001-01 u", 0},  // case is ignored
+      {"P 1", "P 1-1 U", -1},           // a proper prefix first
       {"P 1-1 U", "P 1", 1},
-      {"Q", "p", 1},                     // lower-cased before comparing: 'q' > 'p'
+      {"Q", "p", 1},  // lower-cased before comparing: 'q' > 'p'
       {"", "", 0},
   };
   for (const auto& c : cases) {
@@ -347,29 +347,53 @@ TEST(GuideTables, LookupIsByExactShortName) {
     const char* name;
     const char* hex;
   } cases[] = {
-      {"P 1-1 U", "FCFAF1"},      {"P 179-16 U", "544F4B"},  {"P 100-10 U", "B1ACC3"},
-      {"P 1-1 C", "F8F7F2"},      {"P 98-1 C", "A198B4"},    {"P 100-10 C", "B7B7CF"},
-      {"P 179-16 C", "2D2A29"},   {"100 U", "FEF380"},       {"Warm Gray 1 U", "DBD5CD"},
-      {"7401 U", "FEE5A5"},       {"Yellow U", "FFE800"},    {"100 C", "F6EB61"},
-      {"1205 C", "F8E08E"},       {"Warm Gray 1 C", "D7D2CB"}, {"Cool Gray 11 C", "53565A"},
+      {"P 1-1 U", "FCFAF1"},
+      {"P 179-16 U", "544F4B"},
+      {"P 100-10 U", "B1ACC3"},
+      {"P 1-1 C", "F8F7F2"},
+      {"P 98-1 C", "A198B4"},
+      {"P 100-10 C", "B7B7CF"},
+      {"P 179-16 C", "2D2A29"},
+      {"100 U", "FEF380"},
+      {"Warm Gray 1 U", "DBD5CD"},
+      {"7401 U", "FEE5A5"},
+      {"Yellow U", "FFE800"},
+      {"100 C", "F6EB61"},
+      {"1205 C", "F8E08E"},
+      {"Warm Gray 1 C", "D7D2CB"},
+      {"Cool Gray 11 C", "53565A"},
       {"Yellow C", "FEDD00"},
       // Long names that differ from their short names are no keys.
-      {"P 001-01 U", ""},         {"P 001-01 C", ""},        {"P 098-1 C", ""},
-      {"P 100-09 C", ""},         {"0100 U", ""},            {"0100 C", ""},
-      {"Warm Gray 01 U", ""},     {"Cool Gray 05 U", ""},    {"Warm Gray 01 C", ""},
+      {"P 001-01 U", ""},
+      {"P 001-01 C", ""},
+      {"P 098-1 C", ""},
+      {"P 100-09 C", ""},
+      {"0100 U", ""},
+      {"0100 C", ""},
+      {"Warm Gray 01 U", ""},
+      {"Cool Gray 05 U", ""},
+      {"Warm Gray 01 C", ""},
       // Exact and case-sensitive: case, blanks, leading zeros, pages and rows out of range, suffixes.
-      {"p 1-1 u", ""},            {"P 1-1 U ", ""},          {"P 01-1 U", ""},
-      {"P 1-01 C", ""},           {"P 0-1 U", ""},           {"P 180-1 C", ""},
-      {"P 1-0 C", ""},            {"P 1-17 U", ""},          {"yellow u", ""},
-      {"YELLOW C", ""},           {"Yellow", ""},            {"Yellow  U", ""},
+      {"p 1-1 u", ""},
+      {"P 1-1 U ", ""},
+      {"P 01-1 U", ""},
+      {"P 1-01 C", ""},
+      {"P 0-1 U", ""},
+      {"P 180-1 C", ""},
+      {"P 1-0 C", ""},
+      {"P 1-17 U", ""},
+      {"yellow u", ""},
+      {"YELLOW C", ""},
+      {"Yellow", ""},
+      {"Yellow  U", ""},
       {"P 1-1", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(name2hex(c.name), c.hex) << c.name;
 }
 
 TEST(GuideTables, HexAndShortNamesUniqueAcrossAllTables) {
-  const ColorTable* tables[] = {&p_named(),        &p_guide_coated(),  &p_guide_uncoated(),
-                                &p_cmyk_coated(),  &p_cmyk_uncoated(), &p_ral()};
+  const ColorTable* tables[] = {&p_named(),       &p_guide_coated(),  &p_guide_uncoated(),
+                                &p_cmyk_coated(), &p_cmyk_uncoated(), &p_ral()};
   std::unordered_map<std::string, std::string> hexOwner, nameOwner;
   std::size_t entries = 0;
   for (const ColorTable* table : tables) {

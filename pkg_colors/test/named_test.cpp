@@ -1,5 +1,3 @@
-#include "pkg_colors/src/color/p_named.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "pkg_colors/src/color/colors.h"
+#include "pkg_colors/src/color/p_named.h"
 
 namespace qv {
 namespace {
@@ -66,12 +65,29 @@ TEST(NamedTable, OrdersNumbersAsText) {
 
 TEST(NamedTable, HoldsTheTellingRows) {
   const std::vector<std::pair<std::string, std::string>> rows = {
-      {"AliceBlue", "F0F8FF"}, {"AntiqueWhite", "FAEBD7"}, {"black", "000000"},    {"white", "FFFFFF"},
-      {"gray", "BEBEBE"},      {"gray1", "030303"},        {"gray99", "FCFCFC"},   {"DimGray", "696969"},
-      {"WhiteSmoke", "F5F5F5"}, {"blue1", "0000FF"},       {"red1", "FF0000"},     {"green1", "00FF00"},
-      {"yellow1", "FFFF00"},   {"cyan1", "00FFFF"},        {"magenta", "FF00FF"},  {"NavyBlue", "000080"},
-      {"light", "EEDD82"},     {"gold1", "FFD702"},        {"gray30", "4D4D4E"},   {"yellow4", "8B8B00"},
-      {"YellowGreen", "9ACD32"}, {"LightGoldenrod1", "FFEC8B"}, {"LightGoldenrodYellow", "FAFAD2"},
+      {"AliceBlue", "F0F8FF"},
+      {"AntiqueWhite", "FAEBD7"},
+      {"black", "000000"},
+      {"white", "FFFFFF"},
+      {"gray", "BEBEBE"},
+      {"gray1", "030303"},
+      {"gray99", "FCFCFC"},
+      {"DimGray", "696969"},
+      {"WhiteSmoke", "F5F5F5"},
+      {"blue1", "0000FF"},
+      {"red1", "FF0000"},
+      {"green1", "00FF00"},
+      {"yellow1", "FFFF00"},
+      {"cyan1", "00FFFF"},
+      {"magenta", "FF00FF"},
+      {"NavyBlue", "000080"},
+      {"light", "EEDD82"},
+      {"gold1", "FFD702"},
+      {"gray30", "4D4D4E"},
+      {"yellow4", "8B8B00"},
+      {"YellowGreen", "9ACD32"},
+      {"LightGoldenrod1", "FFEC8B"},
+      {"LightGoldenrodYellow", "FAFAD2"},
   };
   for (const auto& [name, hex] : rows) {
     const std::string* found = p_named().name2hex().find(name);
@@ -81,9 +97,10 @@ TEST(NamedTable, HoldsTheTellingRows) {
 }
 
 TEST(NamedTable, LeavesOutPlainAndGreyForms) {
-  for (const char* name : {"aliceblue", "ALICEBLUE", "Alice Blue", "blue", "red", "green", "yellow", "cyan",
-                           "orange", "gold", "navy", "snow", "azure", "magenta1", "gray0", "gray41", "gray96",
-                           "gray100", "grey", "grey50", "DarkGrey", "LightGoldenrod", "Black"}) {
+  for (const char* name :
+       {"aliceblue", "ALICEBLUE", "Alice Blue", "blue",   "red",      "green",          "yellow", "cyan",
+        "orange",    "gold",      "navy",       "snow",   "azure",    "magenta1",       "gray0",  "gray41",
+        "gray96",    "gray100",   "grey",       "grey50", "DarkGrey", "LightGoldenrod", "Black"}) {
     EXPECT_EQ(p_named().name2hex().find(name), nullptr) << name;
     EXPECT_EQ(name2hex(name), "") << name;
   }

@@ -1,5 +1,3 @@
-#include "pkg_colors/src/color/p_ral.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "pkg_colors/src/color/colors.h"
+#include "pkg_colors/src/color/p_ral.h"
 
 namespace qv {
 namespace {
@@ -60,8 +59,8 @@ TEST(RalTable, StoresNearPureValuesExactly) {
 }
 
 TEST(RalTable, MatchesNamesExactly) {
-  for (const char* name : {"ral 1000", "RAL1000", "RAL 1000 ", "RAL 10000", "RAL 1008", "RAL 4000",
-                           "RAL 9000", "RAL 9012"}) {
+  for (const char* name :
+       {"ral 1000", "RAL1000", "RAL 1000 ", "RAL 10000", "RAL 1008", "RAL 4000", "RAL 9000", "RAL 9012"}) {
     EXPECT_EQ(p_ral().name2hex().find(name), nullptr) << name;
     EXPECT_EQ(name2hex(name), "") << name;
   }

@@ -65,7 +65,7 @@ TEST(RgbFromString, ReadsEveryFormOfColourText) {
       {"rgb(-10%, 0, 0)", {255, 0, 0, 0}},
       {"rgb(50%%, 0, 0)", {255, 0, 0, 0}},
       {"rgb(x, , 99999999999999999999)", {255, 0, 0, 0}},  // unreadable and too large give 0
-      {"rgb(1e300%, 0, 0)", {255, 255, 0, 0}},              // saturates instead of overflowing
+      {"rgb(1e300%, 0, 0)", {255, 255, 0, 0}},             // saturates instead of overflowing
       {"null", {255, 0, 0, 0}},
       {"#abcdef", {255, 171, 205, 239}},
       {"abcdef", {255, 171, 205, 239}},
@@ -116,8 +116,8 @@ TEST(Hex2Rgb, LogsTheTextAsPassedIn) {
 
 TEST(ShortHex, KeepsTheLastSixUpperCaseCharactersAfterTheFirstHash) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"#ff8000", "FF8000"},       {"12#ABCDEF01", "CDEF01"}, {"ABC", "ABC"},   {"", ""},
-      {"TransParent", "transparent"}, {"a#b#cd", "B#CD"},     {"ffß", "FFSS"},  {"#é12345", "É12345"},
+      {"#ff8000", "FF8000"},          {"12#ABCDEF01", "CDEF01"}, {"ABC", "ABC"},  {"", ""},
+      {"TransParent", "transparent"}, {"a#b#cd", "B#CD"},        {"ffß", "FFSS"}, {"#é12345", "É12345"},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(shortHex(text), want) << text;
 }

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <map>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/filesystem/file_io.h"
@@ -80,8 +79,8 @@ struct WriteCase {
 
 const WriteCase kWriteCases[] = {
     {"new file", [](const fs::path&) {}, "out.tsv", nullptr, "out.tsv", 0644},
-    {"mode kept, not the umask's", [](const fs::path& d) { oldFile(d / "out.tsv", 0660); }, "out.tsv", nullptr,
-     "out.tsv", 0660},
+    {"mode kept, not the umask's", [](const fs::path& d) { oldFile(d / "out.tsv", 0660); }, "out.tsv",
+     nullptr, "out.tsv", 0660},
     {"owner kept",
      [](const fs::path& d) {
        oldFile(d / "out.tsv", 0644);
@@ -132,8 +131,8 @@ const WriteCase kWriteCases[] = {
      "out.tsv", "Cannot open file (Too many levels of symbolic links)", nullptr, 0},
     {"folder", [](const fs::path& d) { fs::create_directory(d / "out.tsv"); }, "out.tsv",
      "Cannot open file (Is a directory)", nullptr, 0},
-    {"missing folder", [](const fs::path&) {}, "none/out.tsv", "Cannot write file (No such file or directory)",
-     nullptr, 0},
+    {"missing folder", [](const fs::path&) {}, "none/out.tsv",
+     "Cannot write file (No such file or directory)", nullptr, 0},
 };
 
 void runWriteCase(const WriteCase& c) {

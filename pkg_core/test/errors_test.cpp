@@ -1,6 +1,7 @@
+#include "pkg_core/src/exceptions/errors.h"
+
 #include <gtest/gtest.h>
 
-#include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/exceptions/not_implemented_exception.h"
 
 namespace qv {
@@ -8,7 +9,8 @@ namespace {
 
 TEST(Errors, TextFormsCarryTheMessage) {
   EXPECT_EQ(Exception("x").toString(), "Exception: x");
-  EXPECT_EQ(RangeError("Invalid row: -1 (resolved to -1)").toString(), "RangeError: Invalid row: -1 (resolved to -1)");
+  EXPECT_EQ(RangeError("Invalid row: -1 (resolved to -1)").toString(),
+            "RangeError: Invalid row: -1 (resolved to -1)");
   EXPECT_EQ(StateError("No element").toString(), "Bad state: No element");
   EXPECT_EQ(UnsupportedError("Spreadsheet format unsupported").toString(),
             "Unsupported operation: Spreadsheet format unsupported");

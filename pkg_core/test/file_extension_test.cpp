@@ -1,6 +1,7 @@
+#include "pkg_core/src/extensions/file_extension.h"
+
 #include <gtest/gtest.h>
 
-#include "pkg_core/src/extensions/file_extension.h"
 #include "test_support/temp_dir.h"
 
 namespace qv {

@@ -16,18 +16,11 @@ TEST(FileIoFoldersTest, ParentFolder) {
     const char* path;
     const char* parent;
   } cases[] = {
-      {"a/b", "a"},
-      {"a/b/c.tsv", "a/b"},
-      {"a//b", "a"},        // a run of "/" counts as one
-      {"a/b/", "a"},        // a "/" at the end stands between nothing
-      {"a/", "."},
-      {"/a", "/"},          // directly under the root
-      {"//a", "/"},
-      {"/a/b", "/a"},
-      {"/", "/"},
-      {"a", "."},           // no folder part
-      {"", "."},
-      {"../x", ".."},
+      {"a/b", "a"},  {"a/b/c.tsv", "a/b"}, {"a//b", "a"},  // a run of "/" counts as one
+      {"a/b/", "a"},                                       // a "/" at the end stands between nothing
+      {"a/", "."},   {"/a", "/"},                          // directly under the root
+      {"//a", "/"},  {"/a/b", "/a"},       {"/", "/"},    {"a", "."},  // no folder part
+      {"", "."},     {"../x", ".."},
   };
   for (const auto& c : cases) EXPECT_EQ(parentFolder(c.path), c.parent) << "'" << c.path << "'";
 }

@@ -59,7 +59,8 @@ TEST(FileIoReadTest, OnlyRegularFilesAreRead) {
     EXPECT_EQ(readError(path), "Cannot read file: not a regular file, path = '" + path + "'");
     EXPECT_THROW(RegularFile{path}, FileSystemException);
   }
-  EXPECT_EQ(readError(dir.path().string()), "Cannot read file: it is a folder, path = '" + dir.path().string() + "'");
+  EXPECT_EQ(readError(dir.path().string()),
+            "Cannot read file: it is a folder, path = '" + dir.path().string() + "'");
   const std::string missing = (dir.path() / "missing").string();
   EXPECT_EQ(readError(missing), "Cannot open file (No such file or directory), path = '" + missing + "'");
 }

@@ -1,8 +1,8 @@
+#include "pkg_core/src/logging/logger.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "pkg_core/src/logging/logger.h"
 
 namespace qv {
 namespace {

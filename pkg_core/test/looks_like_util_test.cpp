@@ -1,15 +1,16 @@
+#include "pkg_core/src/utils/looks_like_util.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "pkg_core/src/utils/looks_like_util.h"
 
 namespace qv {
 namespace {
 
 TEST(LooksLike, HexColor) {
   for (const char* yes : {"#fff", "#A1B2C3"}) EXPECT_TRUE(looksLikeHexColor(yes)) << yes;
-  for (const char* no : {"fff", "#ffff", "#ggg", "#fff\n", "#", " #fff"}) EXPECT_FALSE(looksLikeHexColor(no)) << no;
+  for (const char* no : {"fff", "#ffff", "#ggg", "#fff\n", "#", " #fff"})
+    EXPECT_FALSE(looksLikeHexColor(no)) << no;
 }
 
 TEST(LooksLike, Json) {
@@ -67,7 +68,7 @@ TEST(LooksLike, JsonTexts) {
       {"[[1]", false},
       {"[1] [2]", false},
       {"[1]\0"s, false},
-      {"[1\f]", false},  // form feed is no JSON white space
+      {"[1\f]", false},               // form feed is no JSON white space
       {"[\"\xFF\"]", false},          // not UTF-8
       {"[\"\xED\xA0\x80\"]", false},  // an encoded surrogate is not UTF-8
       {"\xEF\xBB\xBF[]", false},      // a byte-order mark is no white space

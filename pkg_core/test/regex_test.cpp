@@ -1,10 +1,11 @@
+#include "pkg_core/src/text/regex.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/text/regex.h"
 
 namespace qv {
 namespace {
@@ -30,7 +31,7 @@ std::vector<Regex::Match> allMatches(const Regex& re, std::string_view subject) 
 TEST(Regex, EcmaScriptAnchorsAndDigits) {
   const Regex integer(R"(^[+-]?\d+$)");
   EXPECT_TRUE(integer.hasMatch("12"));
-  EXPECT_FALSE(integer.hasMatch("12\n"));  // "$" does not skip a final line feed
+  EXPECT_FALSE(integer.hasMatch("12\n"));    // "$" does not skip a final line feed
   EXPECT_FALSE(integer.hasMatch("\u0661"));  // Arabic-Indic one is no \d
   const Regex multi("^b$", {.multiLine = true});
   for (const char* text : {"a\nb", "a\rb", "a\u2028b", "a\u2029b"}) EXPECT_TRUE(multi.hasMatch(text)) << text;

@@ -1,7 +1,8 @@
+#include "pkg_core/src/extensions/string_extension.h"
+
 #include <gtest/gtest.h>
 
 #include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/extensions/string_extension.h"
 
 namespace qv {
 namespace {
@@ -36,18 +37,26 @@ TEST(StringExtension, EqualityAndOrder) {
   EXPECT_TRUE(equalsIgnoreCase("TSV", "tsv"));
   EXPECT_TRUE(equalsIgnoreCase("\u00C9T\u00C9", "\u00E9t\u00E9"));
   const std::tuple<const char*, const char*, int> cases[] = {
-      {"Apple", "apple", 0}, {"abc", "abd", -1}, {"ab", "abc", -1}, {"abc", "ab", 1}, {"", "", 0},
-      {"red", "red1", -1},   {"a b", "a1", -1},  {"9", "a", -1},    {"Warm Gray 10 C", "Warm Gray 2 C", -1},
+      {"Apple", "apple", 0},
+      {"abc", "abd", -1},
+      {"ab", "abc", -1},
+      {"abc", "ab", 1},
+      {"", "", 0},
+      {"red", "red1", -1},
+      {"a b", "a1", -1},
+      {"9", "a", -1},
+      {"Warm Gray 10 C", "Warm Gray 2 C", -1},
       // U+FF21 (fullwidth A, lower-cased U+FF41) sorts after a surrogate pair in UTF-16, unlike in UTF-8.
       {"\U0001F600", "\uFF21", -1},
   };
-  for (const auto& [a, b, expected] : cases) EXPECT_EQ(compareToIgnoreCase(a, b), expected) << a << " / " << b;
+  for (const auto& [a, b, expected] : cases)
+    EXPECT_EQ(compareToIgnoreCase(a, b), expected) << a << " / " << b;
 }
 
 TEST(StringExtension, StringSliceNeverFails) {
   const std::tuple<std::int64_t, std::optional<std::int64_t>, const char*> cases[] = {
-      {-2, std::nullopt, "ef"}, {0, -1, "abcde"}, {0, 64, "abcdef"},          {4, 2, ""},
-      {-10, std::nullopt, "abcdef"}, {10, std::nullopt, ""}, {-100, -99, ""}, {1, 3, "bc"},
+      {-2, std::nullopt, "ef"},      {0, -1, "abcde"},       {0, 64, "abcdef"}, {4, 2, ""},
+      {-10, std::nullopt, "abcdef"}, {10, std::nullopt, ""}, {-100, -99, ""},   {1, 3, "bc"},
   };
   for (const auto& [start, end, expected] : cases) {
     EXPECT_EQ(stringSlice("abcdef", start, end), expected) << start;

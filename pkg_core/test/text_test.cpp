@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "pkg_core/src/text/text.h"
+
+#include <gtest/gtest.h>
 
 namespace qv::text {
 namespace {
@@ -23,7 +23,7 @@ TEST(Text, Utf16LengthCountsCodeUnits) {
   EXPECT_EQ(utf16Length("abc"), 3u);
   EXPECT_EQ(utf16Length("h\u00E9llo"), 5u);
   EXPECT_EQ(utf16Length("\u20AC"), 1u);
-  EXPECT_EQ(utf16Length("a\U0001F600b"), 4u);  // outside the BMP: a surrogate pair
+  EXPECT_EQ(utf16Length("a\U0001F600b"), 4u);                    // outside the BMP: a surrogate pair
   EXPECT_EQ(utf16Length(std::string(70, 'a') + "\u00E9"), 71u);  // past the block-wise ASCII scan
 }
 
@@ -42,7 +42,8 @@ TEST(Text, Utf16RoundTrip) {
 }
 
 TEST(Text, TrimUsesTheWhiteSpaceSetExactly) {
-  EXPECT_EQ(trim(" \t\n\v\f\r x y \u00A0\u1680\u2000\u200A\u2028\u2029\u202F\u205F\u3000\uFEFF\u0085"), "x y");
+  EXPECT_EQ(trim(" \t\n\v\f\r x y \u00A0\u1680\u2000\u200A\u2028\u2029\u202F\u205F\u3000\uFEFF\u0085"),
+            "x y");
   EXPECT_EQ(trim("\u200Bx\u200B"), "\u200Bx\u200B");  // zero-width space is not white space
   EXPECT_EQ(trim("\u180Ex"), "\u180Ex");
   EXPECT_EQ(trim("   "), "");
@@ -73,7 +74,8 @@ TEST(Text, Utf8Validation) {
   EXPECT_TRUE(isValidUtf8("plain"));
   EXPECT_TRUE(isValidUtf8("\u00E9\u20AC\U0001F600\uFFFD"));
   EXPECT_FALSE(isValidUtf8(std::string(70, 'a') + "\xC3"));
-  for (const std::string bad : {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xFF", "\xE2\x82"}) {
+  for (const std::string bad :
+       {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xFF", "\xE2\x82"}) {
     EXPECT_FALSE(isValidUtf8(bad)) << bad;
   }
 }

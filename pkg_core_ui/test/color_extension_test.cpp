@@ -33,13 +33,16 @@ TEST(ColorExtensionTest, ConversionsRoundTripEveryChannelValue) {
 TEST(ColorExtensionTest, MostContrastingBlackOrWhiteIsOpaqueAndIgnoresAlpha) {
   const ui::Color white(1, 1, 1, 1);
   const ui::Color black(1, 0, 0, 0);
-  EXPECT_EQ(ColorExtension::mostContrastingBlackOrWhite(ui::Color(0.5, 1, 1, 1)), black);  // half-transparent white
-  EXPECT_EQ(ColorExtension::mostContrastingBlackOrWhite(ui::Color(1, 1, 0, 0)), white);    // red: grey 76
+  EXPECT_EQ(ColorExtension::mostContrastingBlackOrWhite(ui::Color(0.5, 1, 1, 1)),
+            black);  // half-transparent white
+  EXPECT_EQ(ColorExtension::mostContrastingBlackOrWhite(ui::Color(1, 1, 0, 0)), white);  // red: grey 76
   EXPECT_EQ(ColorExtension::mostContrastingBlackOrWhite(white), black);
   EXPECT_EQ(ColorExtension::mostContrastingBlackOrWhite(black), white);
   // The threshold: grey 160 gives white, 161 black.
-  EXPECT_EQ(ColorExtension::mostContrastingBlackOrWhite(RgbExtension::toColor(RGB(160, 160, 160, 255))), white);
-  EXPECT_EQ(ColorExtension::mostContrastingBlackOrWhite(RgbExtension::toColor(RGB(161, 161, 161, 255))), black);
+  EXPECT_EQ(ColorExtension::mostContrastingBlackOrWhite(RgbExtension::toColor(RGB(160, 160, 160, 255))),
+            white);
+  EXPECT_EQ(ColorExtension::mostContrastingBlackOrWhite(RgbExtension::toColor(RGB(161, 161, 161, 255))),
+            black);
 }
 
 }  // namespace

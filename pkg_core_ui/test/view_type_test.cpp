@@ -7,9 +7,9 @@ namespace {
 
 TEST(ViewTypeTest, PositionsAndTextForms) {
   const std::pair<ViewType, const char*> cases[] = {
-      {ViewType::form, "ViewType.form"},           {ViewType::list, "ViewType.list"},
-      {ViewType::tile, "ViewType.tile"},           {ViewType::orderLine, "ViewType.orderLine"},
-      {ViewType::table, "ViewType.table"},         {ViewType::card, "ViewType.card"},
+      {ViewType::form, "ViewType.form"},   {ViewType::list, "ViewType.list"},
+      {ViewType::tile, "ViewType.tile"},   {ViewType::orderLine, "ViewType.orderLine"},
+      {ViewType::table, "ViewType.table"}, {ViewType::card, "ViewType.card"},
   };
   int position = 0;
   for (const auto& [type, text] : cases) {

@@ -82,7 +82,8 @@ namespace detail {
 bool mayNeedConversion(std::string_view cell, bool noBreaksInside) noexcept {
   if (cell.empty()) return false;
   auto spaceOrWide = [](unsigned char c) { return c >= 0x80 || c == ' ' || (c >= 0x09 && c <= 0x0D); };
-  if (spaceOrWide(static_cast<unsigned char>(cell.front())) || spaceOrWide(static_cast<unsigned char>(cell.back()))) {
+  if (spaceOrWide(static_cast<unsigned char>(cell.front())) ||
+      spaceOrWide(static_cast<unsigned char>(cell.back()))) {
     return true;
   }
   if (noBreaksInside) return false;
@@ -122,7 +123,8 @@ std::string convertSpecialCharactersOnCell(std::string cell) {
     }
   }
   out = text::trim(out);
-  if (out.size() >= 2 && static_cast<unsigned char>(out[0]) == 0xC2 && static_cast<unsigned char>(out[1]) == 0xAD) {
+  if (out.size() >= 2 && static_cast<unsigned char>(out[0]) == 0xC2 &&
+      static_cast<unsigned char>(out[1]) == 0xAD) {
     out.erase(0, 2);  // one soft hyphen (U+00AD), only after trimming
   }
   return out;
@@ -173,14 +175,19 @@ Sheet::Sheet(std::string name, Data data, StyleTable style, CheckedCells)
 
 Sheet::~Sheet() = default;
 
-std::shared_ptr<Sheet> detail::CheckedSheets::make(std::string name, Sheet::Data data, Sheet::StyleTable style) {
-  return std::shared_ptr<Sheet>(new Sheet(std::move(name), std::move(data), std::move(style), Sheet::CheckedCells{}));
+std::shared_ptr<Sheet> detail::CheckedSheets::make(std::string name, Sheet::Data data,
+                                                   Sheet::StyleTable style) {
+  return std::shared_ptr<Sheet>(
+      new Sheet(std::move(name), std::move(data), std::move(style), Sheet::CheckedCells{}));
 }
 
-std::string Sheet::convertedCell(std::string cell) { return detail::convertSpecialCharactersOnCell(std::move(cell)); }
+std::string Sheet::convertedCell(std::string cell) {
+  return detail::convertSpecialCharactersOnCell(std::move(cell));
+}
 
 bool Sheet::keepsOnEntry(std::string_view cell) {
-  return !detail::mayNeedConversion(cell) || detail::convertSpecialCharactersOnCell(std::string(cell)) == cell;
+  return !detail::mayNeedConversion(cell) ||
+         detail::convertSpecialCharactersOnCell(std::string(cell)) == cell;
 }
 
 Sheet& Sheet::zero() {
@@ -288,7 +295,8 @@ void Sheet::doInsertRowAt(std::int64_t row, std::vector<std::string> cells) {
   const auto at = static_cast<std::size_t>(row);
   std::vector<std::string> converted;
   converted.reserve(std::max(cells.size(), t.shape_->normal ? t.shape_->width : 0));
-  for (std::string& cell : cells) converted.push_back(detail::convertSpecialCharactersOnCell(std::move(cell)));
+  for (std::string& cell : cells)
+    converted.push_back(detail::convertSpecialCharactersOnCell(std::move(cell)));
 
   t.settleIndexes(index_.get());
   if (!t.shape_->normal) {
@@ -341,7 +349,8 @@ void Sheet::doInsertRowsAt(std::vector<RowInsertion> insertions) {
     countFilledCells();
     merge = t.shape_->filledTotal > 0;
   }
-  for (std::size_t k = 0; merge && k < insertions.size(); ++k) merge = insertions[k].cells.size() <= t.shape_->width;
+  for (std::size_t k = 0; merge && k < insertions.size(); ++k)
+    merge = insertions[k].cells.size() <= t.shape_->width;
   if (!merge) {
     for (std::size_t k = 0; k < insertions.size(); ++k) {
       doInsertRowAt(insertions[k].row + static_cast<std::int64_t>(k), std::move(insertions[k].cells));
@@ -359,7 +368,8 @@ void Sheet::doInsertRowsAt(std::vector<RowInsertion> insertions) {
     for (; next < insertions.size() && static_cast<std::size_t>(insertions[next].row) == r; ++next) {
       std::vector<std::string>& cells = insertions[next].cells;
       for (std::size_t c = 0; c < cells.size(); ++c) {
-        if (detail::mayNeedConversion(cells[c])) cells[c] = detail::convertSpecialCharactersOnCell(std::move(cells[c]));
+        if (detail::mayNeedConversion(cells[c]))
+          cells[c] = detail::convertSpecialCharactersOnCell(std::move(cells[c]));
         if (!cells[c].empty()) {
           ++t.shape_->filled[c];
           ++t.shape_->filledTotal;
@@ -460,8 +470,9 @@ void Sheet::doRemoveLastColumns(std::size_t count) {
   const std::size_t from = width - std::min(count, width);
   for (std::size_t r = 0; r < t.data_.size(); ++r) {
     auto& row = t.data_[r];
-    if (from < row.size()) row.erase(row.begin() + static_cast<std::ptrdiff_t>(from),
-                                     row.begin() + static_cast<std::ptrdiff_t>(std::min(width, row.size())));
+    if (from < row.size())
+      row.erase(row.begin() + static_cast<std::ptrdiff_t>(from),
+                row.begin() + static_cast<std::ptrdiff_t>(std::min(width, row.size())));
     if (r < t.style_.size()) t.style_[r].erase(from, width);
   }
 }

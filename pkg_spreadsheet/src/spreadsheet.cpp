@@ -75,8 +75,9 @@ std::shared_ptr<Sheet> sheetFromTable(const std::string& name, const Spreadsheet
       }
       auto known = converted.find(decoded);
       if (known == converted.end()) {
-        known = converted.emplace(decoded, Style("left", decoded->foreground, decoded->background, false, false))
-                    .first;
+        known =
+            converted.emplace(decoded, Style("left", decoded->foreground, decoded->background, false, false))
+                .first;
       }
       styles.push_back(known->second);
     }
@@ -97,7 +98,9 @@ Spreadsheet::Spreadsheet(std::optional<std::string> file) : file_(std::move(file
   }
 }
 
-std::vector<std::string> Spreadsheet::getSupportedFileExtensions() { return {"xlsx", "xlsm", "ods", "csv", "tsv"}; }
+std::vector<std::string> Spreadsheet::getSupportedFileExtensions() {
+  return {"xlsx", "xlsm", "ods", "csv", "tsv"};
+}
 
 Spreadsheet& Spreadsheet::readSync() {
   if (!file_) throw Exception("Spreadsheet was not constructed from a file so read() is not possible.");
@@ -110,7 +113,8 @@ Spreadsheet& Spreadsheet::readSync() {
     }
   } catch (const std::bad_alloc&) {
     // What was allocated for the reading is freed by now, so the error can be built.
-    throw FormatException("The input file '" + *file_ + "' is too large: there is not enough memory to read it");
+    throw FormatException("The input file '" + *file_ +
+                          "' is too large: there is not enough memory to read it");
   }
   return *this;
 }

@@ -55,7 +55,7 @@ TEST(CsvTest, SplitsRowsLikeTheFieldPatterns) {
       {"\"\"", Row{""}},
       {"\"a\"\"\",b", Row{"a\"\"", "b"}},
       {"\"one\r\ntwo\",x", Row{"one\r\ntwo", "x"}},
-      {"\"a\"\nb", Row{"a", "\nb"}},                        // a line end after the closing quote
+      {"\"a\"\nb", Row{"a", "\nb"}},  // a line end after the closing quote
       {"\"open", std::nullopt},
       {"\"\"\"", std::nullopt},
       {"\"ab\"x", std::nullopt},  // something other than a separator after the closing quote
@@ -113,8 +113,8 @@ std::string scannerSplit(const CSV& csv, const std::string& text) {
 
 TEST(CsvTest, SplitAgreesWithTheBacktrackingPatterns) {
   std::mt19937 rng(7);
-  const std::vector<std::pair<const CSV*, std::string>> setups{
-      {&CSV::comma(), "ab,\"\n\r;"}, {&CSV::tab(), "a\t\x1B\n\r\""}};
+  const std::vector<std::pair<const CSV*, std::string>> setups{{&CSV::comma(), "ab,\"\n\r;"},
+                                                               {&CSV::tab(), "a\t\x1B\n\r\""}};
   for (const auto& [csv, alphabet] : setups) {
     for (int i = 0; i < 8000; ++i) {
       std::string text;
@@ -179,7 +179,9 @@ TEST(CsvTest, ParseLinesAgreesWithSplittingThePendingTextAgain) {
 TEST(CsvTest, FieldsNoRuleAcceptsAreInvalid) {
   // A run followed by a quote ends at its last line break (CR, LF, U+2028, U+2029); the rest then starts
   // with that break and fails.
-  for (const std::string text : {"a\"b", "x,ab\"c", "\n\"", "a\n\"b", "ab\ncd\"", "a\xE2\x80\xA8" "b\"c"}) {
+  for (const std::string text : {"a\"b", "x,ab\"c", "\n\"", "a\n\"b", "ab\ncd\"",
+                                 "a\xE2\x80\xA8"
+                                 "b\"c"}) {
     EXPECT_EQ(errorOf([&] { CSV::comma().parseIncompleteRow(text); }), "Invalid row!") << text;
   }
   EXPECT_EQ(errorOf([&] { CSV::tab().parseIncompleteRow("\x1B"); }), "");
@@ -192,7 +194,10 @@ TEST(CsvTest, ParseLinesJoinsOpenQuotedFieldsOverLines) {
   EXPECT_EQ(allRows(CSV::comma(), {"p,\"a", "", "b\"\"", "c\",\"d", "e\""}),
             (std::vector<Row>{{"p", "a\r\n\r\nb\"\"\r\nc", "d\r\ne"}}));
   // Once a closing quote is followed by something else, the row cannot complete.
-  EXPECT_EQ(errorOf([&] { allRows(CSV::comma(), {"\"a", "b\"c", "d\""}); }), "incomplete or invalid last row");
+  EXPECT_EQ(errorOf([&] {
+              allRows(CSV::comma(), {"\"a", "b\"c", "d\""});
+            }),
+            "incomplete or invalid last row");
   EXPECT_EQ(errorOf([&] { allRows(CSV::comma(), {"a,b", "\"open"}); }), "incomplete or invalid last row");
   EXPECT_EQ(errorOf([&] { allRows(CSV::semicolon(), {"a", "\"open"}); }), "Invalid row!");
   EXPECT_EQ(errorOf([&] { allRows(CSV::tab(), {"\x1B"}); }), "Invalid row!");

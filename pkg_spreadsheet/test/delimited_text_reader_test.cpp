@@ -16,7 +16,8 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 
 // Lowered limits, so that small files reach them.
-InputLimits small(std::uint64_t fileBytes, std::size_t columns, std::uint64_t minCells, std::uint64_t perByte) {
+InputLimits small(std::uint64_t fileBytes, std::size_t columns, std::uint64_t minCells,
+                  std::uint64_t perByte) {
   InputLimits limits;
   limits.maxFileBytes = fileBytes;
   limits.maxColumns = columns;
@@ -57,7 +58,12 @@ TEST_F(DelimitedTextReaderTest, ColumnsUpToTheLimitRead) {
   };
   const std::vector<Case> cases{
       {"plain.tsv", "a\tb\tc\n", "a\n\tb\tc\td\n", 2},
-      {"escaped.tsv", "\x1B" "a\x1B\tb\tc", "x\ny\n\x1B" "a\x1B\tb\tc\td", 3},
+      {"escaped.tsv",
+       "\x1B"
+       "a\x1B\tb\tc",
+       "x\ny\n\x1B"
+       "a\x1B\tb\tc\td",
+       3},
       {"comma.csv", "a,b,c\n", "a,b\n1,2,3,4\n", 2},
       {"semicolon.csv", "a;b;c\n", "a;b\n1;2;3;4\n", 2},
       {"multiline.csv", "a,\"b\nc\",d\n", "a,b\nx,\"1\n2\n3\",y,z\n", 4},
@@ -90,16 +96,16 @@ TEST_F(DelimitedTextReaderTest, PaddedCellsAreCapped) {
   const Rows rows = readDelimitedText(ok, floor)->data();
   EXPECT_EQ(rows, (Rows{{"a", "b", "c", "d"}, {"x", "", "", ""}, {"y", "", "", ""}}));
   const std::string longRowLast = write("late_wide.tsv", "x\ny\nz\na\tb\tc\td\n");
-  EXPECT_EQ(formatError(longRowLast, floor),
-            "Too many cells in '" + longRowLast + "', line 4: 4 rows padded to 4 columns are more than the "
-            "limit of 12 cells");
+  EXPECT_EQ(formatError(longRowLast, floor), "Too many cells in '" + longRowLast +
+                                                 "', line 4: 4 rows padded to 4 columns are more than the "
+                                                 "limit of 12 cells");
   // A row of several lines counts once, at the line that completes it.
   const std::string multiline = write("multi.csv", "a,b,c,d\n\"1\n\n\",2\n3\n");
   EXPECT_EQ(readDelimitedText(multiline, floor)->data().size(), 3u);
   const std::string another = write("multi_more.csv", "a,b,c,d\n\"1\n\n\",2\n3\n4");
-  EXPECT_EQ(formatError(another, floor),
-            "Too many cells in '" + another + "', line 6: 4 rows padded to 4 columns are more than the "
-            "limit of 12 cells");
+  EXPECT_EQ(formatError(another, floor), "Too many cells in '" + another +
+                                             "', line 6: 4 rows padded to 4 columns are more than the "
+                                             "limit of 12 cells");
 
   // Above the floor the cap grows with the file: here one cell a byte.
   const InputLimits relative = small(1 << 20, 100, 4, 1);
@@ -107,8 +113,9 @@ TEST_F(DelimitedTextReaderTest, PaddedCellsAreCapped) {
   EXPECT_EQ(readDelimitedText(atLimit, relative)->data().size(), 4u);
   const std::string past = write("fourteen.tsv", "a\tb\tc\td\n1\n2\n3\n");  // 14 bytes
   EXPECT_EQ(formatError(past, relative),
-            "Too many cells in '" + past + "', line 4: 4 rows padded to 4 columns are more than the limit of "
-            "14 cells");
+            "Too many cells in '" + past +
+                "', line 4: 4 rows padded to 4 columns are more than the limit of "
+                "14 cells");
 }
 
 TEST_F(DelimitedTextReaderTest, AWideRowOverManyShortRowsIsRefusedAtTheRealLimit) {
@@ -117,9 +124,10 @@ TEST_F(DelimitedTextReaderTest, AWideRowOverManyShortRowsIsRefusedAtTheRealLimit
   text += "x\n";
   for (int i = 1; i < 2049; ++i) text += "r\n";
   const std::string path = write("bomb.tsv", text);
-  EXPECT_EQ(formatError(path, {}), "Too many cells in '" + path +
-                                       "', line 2049: 2049 rows padded to 16384 columns are more than the limit "
-                                       "of 33554432 cells");
+  EXPECT_EQ(formatError(path, {}),
+            "Too many cells in '" + path +
+                "', line 2049: 2049 rows padded to 16384 columns are more than the limit "
+                "of 33554432 cells");
 }
 
 TEST_F(DelimitedTextReaderTest, FileSizeLimit) {

@@ -35,7 +35,8 @@ std::string rangeErrorOf(F&& f) {
 TEST(SheetTest, ConstructionPadsAndDropsEmptyTrailingColumnsAndRows) {
   Sheet sheet("s", Rows{{"a", "b", ""}, {"c"}, {"", "", ""}});
   EXPECT_EQ(sheet.data(), (Rows{{"a", "b"}, {"c", ""}}));
-  EXPECT_EQ(styleVectors(sheet), (std::vector<std::vector<Style>>(2, std::vector<Style>(2, Style::defaultStyle()))));
+  EXPECT_EQ(styleVectors(sheet),
+            (std::vector<std::vector<Style>>(2, std::vector<Style>(2, Style::defaultStyle()))));
   EXPECT_EQ(sheet.index().rows, (Index::Map{{"a", 0}, {"c", 1}}));
   EXPECT_EQ(sheet.index().columns, (Index::Map{{"a", 0}, {"b", 1}}));
   EXPECT_EQ(sheet.getColumnCount(), 2);
@@ -75,7 +76,8 @@ TEST(SheetTest, CellsAreConvertedWhenTheyEnter) {
 }
 
 TEST(SheetTest, SecondSheetOverTheSameTablesConvertsAgain) {
-  Sheet first("s", Rows{{kNoBreakSpace + kSoftHyphen + " x", kSoftHyphen + kSoftHyphen + "x", "a&tab;b", "k"}});
+  Sheet first("s",
+              Rows{{kNoBreakSpace + kSoftHyphen + " x", kSoftHyphen + kSoftHyphen + "x", "a&tab;b", "k"}});
   EXPECT_EQ(first.data()[0], (std::vector<std::string>{" x", kSoftHyphen + "x", "a&tab;b", "k"}));
   Sheet second("t", first.tables());
   EXPECT_EQ(second.data()[0], (std::vector<std::string>{"x", "x", "a&tab;b", "k"}));
@@ -189,7 +191,8 @@ std::string referenceConvert(std::string s) {
   auto replaceAll = [&s](const std::string& from, const std::string& to) {
     std::string out;
     std::size_t i = 0;
-    for (std::size_t j; (j = s.find(from, i)) != std::string::npos; i = j + from.size()) out += s.substr(i, j - i) + to;
+    for (std::size_t j; (j = s.find(from, i)) != std::string::npos; i = j + from.size())
+      out += s.substr(i, j - i) + to;
     s = out + s.substr(i);
   };
   replaceAll("\r\n", "&crlf;");
@@ -290,8 +293,19 @@ struct RefSheet {
 };
 
 TEST(SheetTest, RandomEditsMatchTheFullUpdate) {
-  const std::vector<std::string> alphabet{"",   "",  "",      "",         "a",    "b",    "hdr",     " ",
-                                          "\t", "q\r\nr", "\n", kSoftHyphen, " " + kSoftHyphen + "z",
+  const std::vector<std::string> alphabet{"",
+                                          "",
+                                          "",
+                                          "",
+                                          "a",
+                                          "b",
+                                          "hdr",
+                                          " ",
+                                          "\t",
+                                          "q\r\nr",
+                                          "\n",
+                                          kSoftHyphen,
+                                          " " + kSoftHyphen + "z",
                                           kNoBreakSpace + "m"};
   const Style red("left", "FF000000", "FFFF0000", false, false);
   std::mt19937 rng(12345);
@@ -368,8 +382,8 @@ TEST(SheetTest, RandomEditsMatchTheFullUpdate) {
 // A batch insertion against the same single insertions on the reference, on random sheets (all-empty ones
 // and ones that a caller may have written to included), with a second sheet over the same tables.
 TEST(SheetTest, BatchInsertionMatchesSingleInsertions) {
-  const std::vector<std::string> alphabet{"", "", "", "a", "b", " ", "\t", "x\ny", kSoftHyphen + kSoftHyphen + "s",
-                                          " " + kSoftHyphen + "z"};
+  const std::vector<std::string> alphabet{
+      "", "", "", "a", "b", " ", "\t", "x\ny", kSoftHyphen + kSoftHyphen + "s", " " + kSoftHyphen + "z"};
   std::mt19937 rng(2024);
   auto pick = [&](std::size_t n) { return static_cast<std::int64_t>(rng() % n); };
   auto randomRow = [&](std::size_t maxLength) {
@@ -390,7 +404,8 @@ TEST(SheetTest, BatchInsertionMatchesSingleInsertions) {
 
     const auto h = static_cast<std::int64_t>(refTables->data.size());
     std::vector<Sheet::RowInsertion> batch;
-    for (auto k = pick(6); k > 0; --k) batch.push_back({pick(static_cast<std::size_t>(h) + 2) - 1, randomRow(6)});
+    for (auto k = pick(6); k > 0; --k)
+      batch.push_back({pick(static_cast<std::size_t>(h) + 2) - 1, randomRow(6)});
     if (pick(5) != 0) {
       std::sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) { return a.row < b.row; });
     }

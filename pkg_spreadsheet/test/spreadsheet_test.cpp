@@ -52,8 +52,10 @@ std::string errorOf(F&& f) {
 }
 
 TEST_F(SpreadsheetTest, ConstructionChecksTheExtension) {
-  EXPECT_EQ(Spreadsheet::getSupportedFileExtensions(), (std::vector<std::string>{"xlsx", "xlsm", "ods", "csv", "tsv"}));
-  for (const char* ok : {"data.XLSX", "a/b.xlsm", "x.Ods", "y.csv", "z.TSV"}) EXPECT_NO_THROW(Spreadsheet{ok}) << ok;
+  EXPECT_EQ(Spreadsheet::getSupportedFileExtensions(),
+            (std::vector<std::string>{"xlsx", "xlsm", "ods", "csv", "tsv"}));
+  for (const char* ok : {"data.XLSX", "a/b.xlsm", "x.Ods", "y.csv", "z.TSV"})
+    EXPECT_NO_THROW(Spreadsheet{ok}) << ok;
   EXPECT_EQ(errorOf<Exception>([] { Spreadsheet("data.xls"); }), "Unhandled format '.xls'.");
   EXPECT_EQ(errorOf<Exception>([] { Spreadsheet("data.XLS"); }), "Unhandled format '.xls'.");
   EXPECT_EQ(errorOf<Exception>([] { Spreadsheet("noext"); }), "Unhandled format '.'.");
@@ -157,8 +159,10 @@ TEST_F(SpreadsheetTest, LongLinesAndManyRowsRead) {
 TEST_F(SpreadsheetTest, PieceBoundariesAndLateLatin1Bytes) {
   const std::size_t piece = std::size_t{1} << 20;  // the reader's piece size
   // A CR LF and a two-byte character each cut by the end of a piece.
-  writeFile("crlf.tsv", std::string(piece - 1, 'x') + "\r\n\xC3\xA9\r" + std::string(piece - 4, 'y') + "\xC3\xA9\n");
-  EXPECT_EQ(read("crlf.tsv"), (Rows{{std::string(piece - 1, 'x')}, {"\xC3\xA9"}, {std::string(piece - 4, 'y') + "\xC3\xA9"}}));
+  writeFile("crlf.tsv",
+            std::string(piece - 1, 'x') + "\r\n\xC3\xA9\r" + std::string(piece - 4, 'y') + "\xC3\xA9\n");
+  EXPECT_EQ(read("crlf.tsv"),
+            (Rows{{std::string(piece - 1, 'x')}, {"\xC3\xA9"}, {std::string(piece - 4, 'y') + "\xC3\xA9"}}));
   // A byte that is not UTF-8 two pieces in makes the whole file Latin-1, its first line too.
   writeFile("late.tsv", "\xC3\xA9\n" + std::string(2 * piece, 'z') + "\n\xE9");
   const Rows late = read("late.tsv");
@@ -215,7 +219,8 @@ TEST_F(SpreadsheetTest, OnlyRegularFilesWithinTheSizeLimitAreRead) {
   for (const char* name : {"huge.tsv", "huge.xlsx"}) {
     { std::ofstream(name, std::ios::binary) << ""; }
     fs::resize_file(name, (std::uint64_t{1} << 30) + 1);
-    EXPECT_EQ(fileErrorOf(name), "File is larger than the limit of 1073741824 bytes, path = '" + std::string(name) + "'");
+    EXPECT_EQ(fileErrorOf(name),
+              "File is larger than the limit of 1073741824 bytes, path = '" + std::string(name) + "'");
   }
 }
 
@@ -261,15 +266,15 @@ TEST_F(SpreadsheetTest, RunningOutOfMemoryNamesTheFileAsTooLarge) {
 
 TEST_F(SpreadsheetTest, DecodedTablesBecomeSheets) {
   SpreadsheetTable table;
-  table.rows = {{std::string("text"), std::int64_t{5}, 5.0, true}, {std::monostate{}, std::int64_t{-12}, 1e21, false}};
+  table.rows = {{std::string("text"), std::int64_t{5}, 5.0, true},
+                {std::monostate{}, std::int64_t{-12}, 1e21, false}};
   const StyleRef red = table.addStyle(CellStyle{"FF000000", "FFFF0000"});
   const StyleRef gray = table.addStyle(CellStyle{"FF000000", "gray125"});
   table.rowStyles = {{red, kNoStyle, kNoStyle, kNoStyle}, {kNoStyle, kNoStyle, gray}};
   table.maxRows = 2;
   table.maxCols = 4;
   const auto sheet = detail::sheetFromTable("T", table);
-  EXPECT_EQ(sheet->data(),
-            (Rows{{"text", "5", "5.0", "true"}, {"", "-12", "1e+21", "false"}}));
+  EXPECT_EQ(sheet->data(), (Rows{{"text", "5", "5.0", "true"}, {"", "-12", "1e+21", "false"}}));
   EXPECT_EQ(sheet->style()[0][0], Style("left", "FF000000", "FFFF0000", false, false));
   EXPECT_EQ(sheet->style()[0][1], Style::defaultStyle());
   EXPECT_EQ(sheet->style()[1][2], Style("left", "FF000000", "gray125", false, false));
@@ -339,7 +344,8 @@ TEST_F(SpreadsheetTest, WritesOneTsvFilePerSheet) {
   fs::create_directory("assets");
   EXPECT_EQ(single.writeSync("assets/output.tsv"), std::vector<std::string>{"assets/output_Sheet1.tsv"});
   EXPECT_EQ(single.writeSync("assets//list.v2.tsv"), std::vector<std::string>{"assets/list.v2_Sheet1.tsv"});
-  EXPECT_EQ(single.writeSync(dir_.path().string() + "/noext"), std::vector<std::string>{dir_.path().string() + "/noext_Sheet1.tsv"});
+  EXPECT_EQ(single.writeSync(dir_.path().string() + "/noext"),
+            std::vector<std::string>{dir_.path().string() + "/noext_Sheet1.tsv"});
 
   EXPECT_TRUE(Spreadsheet().writeSync("nowhere/x.tsv").empty());
 }

@@ -21,8 +21,8 @@ TEST(StyleTest, DefaultStyleValuesAndText) {
             "Style(align=left, fontColor=FF000000, backgroundColor=FFFFFFFF, bold=false, italic=false)");
   EXPECT_EQ(Style("center", "a", "b", true, false).toString(),
             "Style(align=center, fontColor=a, backgroundColor=b, bold=true, italic=false)");
-  const std::vector<Style::Prop> props{std::string("left"), std::string("FF000000"), std::string("FFFFFFFF"), false,
-                                       false};
+  const std::vector<Style::Prop> props{std::string("left"), std::string("FF000000"), std::string("FFFFFFFF"),
+                                       false, false};
   EXPECT_EQ(s.props(), props);
 }
 
@@ -34,8 +34,10 @@ TEST(StyleTest, EqualityAndHashFollowTheFiveValues) {
   EXPECT_EQ(Style("left", "FF000000", "FFFFFFFF", false, false), Style::defaultStyle());
 
   const std::vector<Style> others{
-      Style("right", "FF000000", "FFFF0000", false, false), Style("left", "FF000001", "FFFF0000", false, false),
-      Style("left", "FF000000", "gray125", false, false),   Style("left", "FF000000", "FFFF0000", true, false),
+      Style("right", "FF000000", "FFFF0000", false, false),
+      Style("left", "FF000001", "FFFF0000", false, false),
+      Style("left", "FF000000", "gray125", false, false),
+      Style("left", "FF000000", "FFFF0000", true, false),
       Style("left", "FF000000", "FFFF0000", false, true),
   };
   std::unordered_set<Style> set{base};
@@ -56,8 +58,7 @@ TEST(StyleRowTest, BehavesAsAListWithDefaultsStoredImplicitly) {
   EXPECT_EQ(row.toVector(), (std::vector<Style>{Style::defaultStyle(), red, Style::defaultStyle(),
                                                 Style::defaultStyle(), red}));
   row.erase(0, 2);  // drops the first red
-  EXPECT_EQ(row.toVector(),
-            (std::vector<Style>{Style::defaultStyle(), Style::defaultStyle(), red}));
+  EXPECT_EQ(row.toVector(), (std::vector<Style>{Style::defaultStyle(), Style::defaultStyle(), red}));
   row.erase(2, 10);  // clamped to the row
   EXPECT_EQ(row.size(), 2u);
   EXPECT_EQ(row, StyleRow(2));

@@ -13,7 +13,9 @@ using ui::Element;
 ui::BuildContext ambient() {
   return ui::BuildContext().withDefaultText(ui::TextDefaults{
       .style = ui::TextStyle{.color = ui::Color(1, 0, 0, 0), .fontSize = 12.0, .fontWeight = 400},
-      .softWrap = false, .overflow = ui::TextOverflow::ellipsis, .maxLines = 2});
+      .softWrap = false,
+      .overflow = ui::TextOverflow::ellipsis,
+      .maxLines = 2});
 }
 
 // The settings of the toolkit text that a QVText builds in the ambient context above.
@@ -41,7 +43,8 @@ TEST(QVTextTest, WithoutLineSettingsTheToolkitDefaultsApplyAndTheStyleMergesOver
 }
 
 TEST(QVDisabledTest, PassesPointerInputThrough) {
-  auto e = Element::inflate(ui::make<QVDisabled>(false, ui::make<ui::SizedBox>(1.0, 1.0)), ui::BuildContext());
+  auto e =
+      Element::inflate(ui::make<QVDisabled>(false, ui::make<ui::SizedBox>(1.0, 1.0)), ui::BuildContext());
   const auto blockers = e->findAll<ui::IgnorePointer>();
   ASSERT_EQ(blockers.size(), 1u);
   EXPECT_FALSE(blockers[0]->ignoring);
@@ -59,7 +62,8 @@ TEST(QVNothingTest, BuildsOneSharedEmptyBox) {
 }
 
 TEST(QVMonospaceFontTest, SetsTheFamilyAndResetsTheOtherDefaultTextSettings) {
-  auto e = Element::inflate(ui::make<QVMonospaceFont>(ui::make<ui::Text>(ui::Text::Props{.text = "x"})), ambient());
+  auto e = Element::inflate(ui::make<QVMonospaceFont>(ui::make<ui::Text>(ui::Text::Props{.text = "x"})),
+                            ambient());
   const auto texts = e->findElements<ui::Text>();
   ASSERT_EQ(texts.size(), 1u);
   const ui::TextDefaults& d = texts[0]->context().defaultText();

@@ -20,14 +20,15 @@ ui::BuildContext withPrimary(ui::Color primary, std::optional<ui::ButtonStyle> b
   return ui::BuildContext().withTheme(theme);
 }
 
-std::unique_ptr<Element> mergeButton(const ui::BuildContext& context, std::function<void()> onPressed = [] {}) {
-  return Element::inflate(ui::make<QVFilledButton>(QVFilledButton::Props{
-                              .onPressed = std::move(onPressed),
-                              .label = [] { return std::string("merge"); },
-                              .firstFlag = false,
-                              .secondFlag = true,
-                              .padding = ui::EdgeInsets::only(20.0, 0, 20.0, 0)}),
-                          context);
+std::unique_ptr<Element> mergeButton(
+    const ui::BuildContext& context, std::function<void()> onPressed = [] {}) {
+  return Element::inflate(
+      ui::make<QVFilledButton>(QVFilledButton::Props{.onPressed = std::move(onPressed),
+                                                     .label = [] { return std::string("merge"); },
+                                                     .firstFlag = false,
+                                                     .secondFlag = true,
+                                                     .padding = ui::EdgeInsets::only(20.0, 0, 20.0, 0)}),
+      context);
 }
 
 TEST(QVFilledButtonTest, DefaultThemeShowsMergeInTheContrastColourInsideThePadding) {
@@ -37,7 +38,8 @@ TEST(QVFilledButtonTest, DefaultThemeShowsMergeInTheContrastColourInsideThePaddi
   ASSERT_EQ(texts.size(), 1u);
   const auto& text = dynamic_cast<const ui::Text&>(texts[0]->view());
   EXPECT_EQ(text.props.text, "MERGE");
-  const ui::Color contrast = ColorExtension::mostContrastingBlackOrWhite(ui::Theme::fallback().colorScheme.primary);
+  const ui::Color contrast =
+      ColorExtension::mostContrastingBlackOrWhite(ui::Theme::fallback().colorScheme.primary);
   EXPECT_EQ(text.resolve(texts[0]->context()).style.color, contrast);
 
   // Button > constrained box (no constraints) > padding 20 left and right > row as narrow as its one item.
@@ -82,9 +84,9 @@ TEST(QVFilledButtonTest, ThemeButtonStyleGetsPrimaryBackgroundAndClickCursorInEv
   const auto* button = e->findAll<ui::FilledButton>().at(0);
   ASSERT_TRUE(button->props.style.has_value());
   const ui::ButtonStyle& s = *button->props.style;
-  for (const ui::WidgetStates& states : {ui::WidgetStates{}, ui::WidgetStates{ui::WidgetState::pressed},
-                                         ui::WidgetStates{ui::WidgetState::hovered},
-                                         ui::WidgetStates{ui::WidgetState::disabled}}) {
+  for (const ui::WidgetStates& states :
+       {ui::WidgetStates{}, ui::WidgetStates{ui::WidgetState::pressed},
+        ui::WidgetStates{ui::WidgetState::hovered}, ui::WidgetStates{ui::WidgetState::disabled}}) {
     EXPECT_EQ(s.backgroundColor->resolve(states), primary);
     EXPECT_EQ(s.mouseCursor->resolve(states), ui::MouseCursor::click);
     EXPECT_EQ(s.iconColor->resolve(states), kWhite);  // the contrast colour of this dark primary
@@ -100,12 +102,12 @@ TEST(QVFilledButtonTest, PressRunsTheActionAndFlagsOrARegisteredExtensionChangeN
 
   auto theme = std::make_shared<ui::Theme>(ui::Theme::fallback());
   theme->addExtension(std::make_shared<QVButtonThemeExtension>());
-  auto other = Element::inflate(ui::make<QVFilledButton>(QVFilledButton::Props{
-                                    .label = [] { return std::string("merge"); },
-                                    .firstFlag = true,
-                                    .secondFlag = false,
-                                    .padding = ui::EdgeInsets::only(20.0, 0, 20.0, 0)}),
-                                ui::BuildContext().withTheme(theme));
+  auto other = Element::inflate(
+      ui::make<QVFilledButton>(QVFilledButton::Props{.label = [] { return std::string("merge"); },
+                                                     .firstFlag = true,
+                                                     .secondFlag = false,
+                                                     .padding = ui::EdgeInsets::only(20.0, 0, 20.0, 0)}),
+      ui::BuildContext().withTheme(theme));
   EXPECT_EQ(other->findAll<ui::Text>().at(0)->props.text, "MERGE");
   EXPECT_EQ(other->findAll<ui::Padding>().at(0)->padding, e->findAll<ui::Padding>().at(0)->padding);
   EXPECT_FALSE(other->findAll<ui::FilledButton>().at(0)->props.style.has_value());

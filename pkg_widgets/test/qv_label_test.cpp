@@ -17,7 +17,8 @@ std::unique_ptr<Element> label(std::string text, ViewType type = ViewType::form)
 }
 
 bool showsNothing(const Element& e) {
-  return e.findAll<QVNothing>().size() == 1 && e.findAll<ui::Text>().empty() && e.findAll<ui::DecoratedBox>().empty();
+  return e.findAll<QVNothing>().size() == 1 && e.findAll<ui::Text>().empty() &&
+         e.findAll<ui::DecoratedBox>().empty();
 }
 
 const ui::Text& onlyText(const Element& e) {
@@ -74,18 +75,17 @@ TEST(QVLabelTest, FailuresAndUnsupportedModesShowNothing) {
     ViewType type;
   };
   const Case cases[] = {
-      {"#abc", ViewType::form},       // passes the hex test, RGB::fromString throws
-      {"#abc", ViewType::table},
-      {"#abc", ViewType::tile},
-      {"merge", ViewType::list},
-      {"merge", ViewType::orderLine},
+      {"#abc", ViewType::form},  // passes the hex test, RGB::fromString throws
+      {"#abc", ViewType::table}, {"#abc", ViewType::tile},
+      {"merge", ViewType::list}, {"merge", ViewType::orderLine},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + " " + toString(c.type));
     EXPECT_TRUE(showsNothing(*label(c.text, c.type)));
   }
   // A label callback that throws, or none at all.
-  auto throwing = ui::make<QVLabel>(QVLabel::Props{.label = []() -> std::string { throw std::runtime_error("x"); }});
+  auto throwing =
+      ui::make<QVLabel>(QVLabel::Props{.label = []() -> std::string { throw std::runtime_error("x"); }});
   EXPECT_TRUE(showsNothing(*Element::inflate(throwing, ui::BuildContext())));
   EXPECT_TRUE(showsNothing(*Element::inflate(ui::make<QVLabel>(QVLabel::Props{}), ui::BuildContext())));
   // The nothing is the shared constant.
@@ -124,7 +124,8 @@ TEST(QVLabelTest, TableModeShowsOneShapedLine) {
       {"--", "--"},
       {R"({"a":"b","c":"d"})", R"({"A": "B", "C": "D"})"},
       // Spaced form is 76 characters: cut to 64 and "...".
-      {longObject, std::string(R"({"ALPHA": "ONE", "BETA": "TWO", "GAMMA": "THREE", "DELTA": "FOUR)") + "..."},
+      {longObject,
+       std::string(R"({"ALPHA": "ONE", "BETA": "TWO", "GAMMA": "THREE", "DELTA": "FOUR)") + "..."},
       // TRUE is no JSON literal: the text goes the soft-hyphen way, unspaced.
       {R"({"a":true,"b":"x"})", R"({"A":TRUE,"B":"X"})"},
   };

@@ -116,6 +116,7 @@ struct ColorRow {
 // The rows as entries, sorted by `compare`. Rows that already stand in that order are only checked, so a
 // table written in order costs one comparison per entry to build.
 std::vector<ColorEntry> sortedEntries(std::span<const ColorRow> rows,
-                                      int (*compare)(const ColorEntry&, const ColorEntry&) = compareByLongName);
+                                      int (*compare)(const ColorEntry&,
+                                                     const ColorEntry&) = compareByLongName);
 
 }  // namespace qv

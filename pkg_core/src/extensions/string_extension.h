@@ -12,7 +12,8 @@ namespace StringExtension {
 
 // Code units [start, end) of `text`; without `end`, to the end. An `end` above the length is reduced to it;
 // a negative `start`, a `start` above the (reduced) end or a negative `end` throws qv::RangeError.
-std::string getRange(std::string_view text, std::int64_t start, std::optional<std::int64_t> end = std::nullopt);
+std::string getRange(std::string_view text, std::int64_t start,
+                     std::optional<std::int64_t> end = std::nullopt);
 
 // The part after the first occurrence of `pattern`, or the whole text when it does not occur.
 std::string afterFirst(std::string_view text, std::string_view pattern);
@@ -40,6 +41,7 @@ bool isInteger(std::string_view text);
 }  // namespace StringExtension
 
 // A slice in which negative positions count from the end; never fails.
-std::string stringSlice(std::string_view text, std::int64_t start, std::optional<std::int64_t> end = std::nullopt);
+std::string stringSlice(std::string_view text, std::int64_t start,
+                        std::optional<std::int64_t> end = std::nullopt);
 
 }  // namespace qv

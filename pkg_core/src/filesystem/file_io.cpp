@@ -158,9 +158,9 @@ RegularFile::RegularFile(const std::string& path) : path_(path) {
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd_);
-    throw FileSystemException(S_ISDIR(st.st_mode) ? "Cannot read file: it is a folder"
-                                                  : "Cannot read file: not a regular file",
-                              path);
+    throw FileSystemException(
+        S_ISDIR(st.st_mode) ? "Cannot read file: it is a folder" : "Cannot read file: not a regular file",
+        path);
   }
   // Reads of a regular file do not depend on the flag; clearing it keeps the usual blocking reads.
   const int flags = ::fcntl(fd_, F_GETFL);
@@ -193,7 +193,8 @@ std::string readBytes(const std::string& path, std::uint64_t maxBytes) {
     if (held == bytes.size()) {
       if (held > maxBytes) throwFileTooLarge(path, maxBytes);
       // One byte past the limit is room enough to see that the file goes over it.
-      const std::uint64_t room = maxBytes < std::numeric_limits<std::uint64_t>::max() ? maxBytes + 1 : maxBytes;
+      const std::uint64_t room =
+          maxBytes < std::numeric_limits<std::uint64_t>::max() ? maxBytes + 1 : maxBytes;
       bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(room, std::uint64_t{held} * 2 + 65536)));
     }
     const std::size_t n = file.read(bytes.data() + held, bytes.size() - held);

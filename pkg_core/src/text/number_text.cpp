@@ -35,7 +35,8 @@ std::optional<std::int64_t> readDigits(std::string_view s, Radix radix, bool neg
   if (s.empty()) return std::nullopt;
   const auto r = static_cast<std::uint64_t>(radix);
   // Accumulate the magnitude unsigned; the limit lets INT64_MIN through for a negative value.
-  const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+  const std::uint64_t limit =
+      static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
   std::uint64_t value = 0;
   for (const char c : s) {
     const auto d = static_cast<std::uint64_t>(digitValue(c));
@@ -48,9 +49,12 @@ std::optional<std::int64_t> readDigits(std::string_view s, Radix radix, bool neg
 
 std::optional<std::int64_t> readDigits(std::string_view s, int radix, bool negative) {
   switch (radix) {
-    case 10: return readDigits(s, std::integral_constant<std::uint64_t, 10>{}, negative);
-    case 16: return readDigits(s, std::integral_constant<std::uint64_t, 16>{}, negative);
-    default: return readDigits(s, static_cast<std::uint64_t>(radix), negative);
+    case 10:
+      return readDigits(s, std::integral_constant<std::uint64_t, 10>{}, negative);
+    case 16:
+      return readDigits(s, std::integral_constant<std::uint64_t, 16>{}, negative);
+    default:
+      return readDigits(s, static_cast<std::uint64_t>(radix), negative);
   }
 }
 
@@ -98,7 +102,8 @@ std::optional<std::int64_t> parseInt(std::string_view input) {
     negative = s[0] == '-';
     s.remove_prefix(1);
   }
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return readDigits(s.substr(2), 16, negative);
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+    return readDigits(s.substr(2), 16, negative);
   return readDigits(s, 10, negative);
 }
 

@@ -161,8 +161,8 @@ Regex::Regex(std::string_view pattern, Options options) : pattern_(pattern), imp
   if (impl_->code == nullptr) {
     PCRE2_UCHAR buffer[256];
     pcre2_get_error_message(error, buffer, sizeof buffer);
-    throw FormatException("Invalid regular expression '" + pattern_ + "': " +
-                          reinterpret_cast<const char*>(buffer));
+    throw FormatException("Invalid regular expression '" + pattern_ +
+                          "': " + reinterpret_cast<const char*>(buffer));
   }
   // The JIT runs without recursion on the machine stack and is much faster; fall back silently when the
   // platform has none.
@@ -181,8 +181,8 @@ std::optional<std::string> Regex::Match::group(std::string_view subject, std::si
 std::optional<Regex::Match> Regex::firstMatch(std::string_view subject, std::size_t from) const {
   if (from > subject.size()) return std::nullopt;
   MatchData md(impl_->code);
-  const int rc = pcre2_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from, 0,
-                             md.data, matchContext());
+  const int rc = pcre2_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from,
+                             0, md.data, matchContext());
   if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
   if (rc < 0) {
     PCRE2_UCHAR buffer[256];

@@ -1,5 +1,7 @@
 // Runs in its own process: the standard folders resolve once per process, and this test walks through
 // the failures before the first success.
+#include "pkg_core/src/filesystem/qv_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/extensions/file_extension.h"
-#include "pkg_core/src/filesystem/qv_paths.h"
 #include "pkg_core/src/logging/logger.h"
 #include "test_support/temp_dir.h"
 
@@ -32,7 +33,8 @@ TEST(QVPaths, ResolvesOnceAndRetriesAfterAFailure) {
   const test::TempDir home;
   ::setenv("HOME", home.path().c_str(), 1);
 
-  EXPECT_EQ(firstFailure(), "Exception: Unhandled resolver for 'documents' folder in " + home.path().string() + ".");
+  EXPECT_EQ(firstFailure(),
+            "Exception: Unhandled resolver for 'documents' folder in " + home.path().string() + ".");
   EXPECT_FALSE(fs::exists(home.path() / ".fonts"));  // later steps did not run
 
   fs::create_directory(home.path() / "Documents");
@@ -42,7 +44,8 @@ TEST(QVPaths, ResolvesOnceAndRetriesAfterAFailure) {
   // Anything but a folder where the fonts folder belongs: the folder cannot be made, and nothing replaces
   // what is there.
   const fs::path fonts = home.path() / ".fonts";
-  const std::string fontsFailure = "FileSystemException: Creation failed (File exists), path = '" + fonts.string() + "'";
+  const std::string fontsFailure =
+      "FileSystemException: Creation failed (File exists), path = '" + fonts.string() + "'";
   const struct {
     const char* what;
     void (*make)(const fs::path& at, const fs::path& home);
@@ -53,7 +56,8 @@ TEST(QVPaths, ResolvesOnceAndRetriesAfterAFailure) {
          std::ofstream(home / "font.txt") << "x";
          fs::create_symlink(home / "font.txt", at);
        }},
-      {"dangling link", [](const fs::path& at, const fs::path& home) { fs::create_symlink(home / "gone", at); }},
+      {"dangling link",
+       [](const fs::path& at, const fs::path& home) { fs::create_symlink(home / "gone", at); }},
   };
   for (const auto& c : occupied) {
     c.make(fonts, home.path());

@@ -42,7 +42,8 @@ std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::newSpreadsheetDecoder(de
     budget.setPlace("mimetype");
     const detail::MemberBuffer bytes = archive.read(*mimetype, &budget.inflate());
     if (!text::isValidUtf8(bytes.view())) throw FormatException("Invalid UTF-8 in 'mimetype'");
-    if (bytes.view() == spreasheetExtensionMap().at("ods")) return std::make_unique<OdsDecoder>(archive, budget);
+    if (bytes.view() == spreasheetExtensionMap().at("ods"))
+      return std::make_unique<OdsDecoder>(archive, budget);
   } else if (archive.find("xl/workbook.xml")) {
     return std::make_unique<XlsxDecoder>(archive, budget);
   }

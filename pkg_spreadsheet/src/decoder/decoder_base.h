@@ -42,7 +42,8 @@ class SpreadsheetDecoder {
   // The same within the given workbook budgets; the overload above takes those for the size of `bytes`. A
   // workbook past a limit of pkg_spreadsheet/src/limits.h, or one that memory cannot hold, ends in a
   // qv::FormatException naming the limit and the member being read.
-  static std::unique_ptr<SpreadsheetDecoder> decodeBytes(std::string_view bytes, const detail::DecodeLimits& limits);
+  static std::unique_ptr<SpreadsheetDecoder> decodeBytes(std::string_view bytes,
+                                                         const detail::DecodeLimits& limits);
 
   // The decoded tables themselves, not a copy.
   Tables& tables() noexcept { return tables_; }

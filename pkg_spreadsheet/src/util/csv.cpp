@@ -94,7 +94,8 @@ CSV::Stop CSV::split(std::string_view text, std::size_t pos, Row& out, std::size
         nextQuote = q ? static_cast<std::size_t>(static_cast<const char*>(q) - data) : n;
       }
       const void* sep = std::memchr(data + pos, separator_, nextQuote - pos);
-      const std::size_t end = sep ? static_cast<std::size_t>(static_cast<const char*>(sep) - data) : nextQuote;
+      const std::size_t end =
+          sep ? static_cast<std::size_t>(static_cast<const char*>(sep) - data) : nextQuote;
       if (end == n) {
         addField(out, text.substr(pos), maxFields);
         break;

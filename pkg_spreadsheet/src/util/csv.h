@@ -62,10 +62,10 @@ class CSV {
     const CSV* csv_;
     std::size_t maxFields_;
     bool open_ = false;
-    bool dead_ = false;           // the open quoted field can no longer close
-    Row fields_;                  // the fields before the open quoted field
-    std::string quoted_;          // the text from the open quote on
-    std::size_t scanned_ = 0;     // how far into quoted_ the quoted field has been read
+    bool dead_ = false;        // the open quoted field can no longer close
+    Row fields_;               // the fields before the open quoted field
+    std::string quoted_;       // the text from the open quote on
+    std::size_t scanned_ = 0;  // how far into quoted_ the quoted field has been read
   };
 
   // The rows of `lines` (texts without line terminators), produced lazily while walked; errors are raised
@@ -115,7 +115,8 @@ class CSV {
   Rows parseLines(const std::vector<std::string>& lines) const { return Rows(*this, lines); }
 
  private:
-  CSV(char separator, char quote, bool multiLine) : separator_(separator), quote_(quote), multiLine_(multiLine) {}
+  CSV(char separator, char quote, bool multiLine)
+      : separator_(separator), quote_(quote), multiLine_(multiLine) {}
 
   // A quoted field: matched (the rest starts at `next`), or open, its body read up to `scanned`; `dead`
   // when it can never close.

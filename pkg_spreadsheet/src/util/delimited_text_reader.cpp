@@ -91,7 +91,8 @@ class FileLines {
         nextCr_ = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : n;
       }
       const void* lf = std::memchr(data + scan_, '\n', std::min(nextCr_, n) - scan_);
-      const std::size_t i = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : std::min(nextCr_, n);
+      const std::size_t i =
+          lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : std::min(nextCr_, n);
       if (i < n) {
         if (data[i] == '\r' && i + 1 == n && !eof_) {
           scan_ = i;
@@ -183,7 +184,8 @@ struct ReadResult {
 // Splits a tab-separated line that holds no quote into `row` (its old content gone): fields end at tabs
 // only, and a tab at the very end opens no further field. `checked` turns false at the first cell that may
 // change on conversion. Throws CSV::TooManyFields before the row would hold more than `maxFields`.
-void splitPlainTabs(std::string_view line, std::vector<std::string>& row, bool& checked, std::size_t maxFields) {
+void splitPlainTabs(std::string_view line, std::vector<std::string>& row, bool& checked,
+                    std::size_t maxFields) {
   row.clear();
   const char* p = line.data();
   const char* const end = p + line.size();
@@ -191,7 +193,8 @@ void splitPlainTabs(std::string_view line, std::vector<std::string>& row, bool& 
     const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(end - p));
     const char* q = tab ? static_cast<const char*>(tab) : end;
     // A field of such a line holds no tab or line break, so only its ends are checked.
-    checked = checked && !detail::mayNeedConversion(std::string_view(p, static_cast<std::size_t>(q - p)), true);
+    checked =
+        checked && !detail::mayNeedConversion(std::string_view(p, static_cast<std::size_t>(q - p)), true);
     if (row.size() >= maxFields) throw CSV::TooManyFields{};
     row.emplace_back(p, static_cast<std::size_t>(q - p));
     p = q == end ? end : q + 1;
@@ -324,9 +327,8 @@ std::shared_ptr<Sheet> readDelimitedText(const std::string& path, const InputLim
   Sheet::StyleTable style;
   style.reserve(data.size());
   for (const auto& row : data) style.emplace_back(row.size());
-  return result.checkedCells
-             ? CheckedSheets::make("Sheet1", std::move(data), std::move(style))
-             : std::make_shared<Sheet>("Sheet1", std::move(data), std::move(style));
+  return result.checkedCells ? CheckedSheets::make("Sheet1", std::move(data), std::move(style))
+                             : std::make_shared<Sheet>("Sheet1", std::move(data), std::move(style));
 }
 
 }  // namespace qv::detail

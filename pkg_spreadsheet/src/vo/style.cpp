@@ -71,8 +71,8 @@ std::vector<Style::Prop> Style::props() const {
 std::string Style::toString() const {
   auto b = [](bool v) { return v ? "true" : "false"; };
   return "Style(align=" + rep_->align + ", fontColor=" + rep_->fontColor +
-         ", backgroundColor=" + rep_->backgroundColor + ", bold=" + b(rep_->bold) + ", italic=" + b(rep_->italic) +
-         ")";
+         ", backgroundColor=" + rep_->backgroundColor + ", bold=" + b(rep_->bold) +
+         ", italic=" + b(rep_->italic) + ")";
 }
 
 StyleRow::StyleRow(std::initializer_list<Style> styles) {

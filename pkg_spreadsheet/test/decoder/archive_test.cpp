@@ -81,8 +81,9 @@ TEST(ArchiveTest, MembersOfTheSamePathAreRefused) {
       {"the workbook twice", renamed(test::zipBytes(xlsx), "xl/workbook.xm_", "xl/workbook.xml"),
        "xl/workbook.xml"},
       {"the mimetype twice, stored",
-       renamed(test::zipBytes({{"mimetype", odsType}, {"mimetyp_", "text/plain"}, {"content.xml", "<a/>"}}, true),
-               "mimetyp_", "mimetype"),
+       renamed(
+           test::zipBytes({{"mimetype", odsType}, {"mimetyp_", "text/plain"}, {"content.xml", "<a/>"}}, true),
+           "mimetyp_", "mimetype"),
        "mimetype"},
       {"a member no decoder reads", renamed(test::zipBytes(unread), "docProps/app.xm_", "docProps/app.xml"),
        "docProps/app.xml"},

@@ -57,13 +57,18 @@ TEST(DecoderBaseTest, NormalisingCutsTrailingEmptinessAndPadsTheRest) {
       {"no value at all", {{absent}, {}, {absent, absent}}, 0, 0, {}},
       {"single value at row 3, column 4",
        {{}, {absent}, {absent, absent, absent, x}},
-       3, 4,
+       3,
+       4,
        {{absent, absent, absent, absent}, {absent, absent, absent, absent}, {absent, absent, absent, x}}},
       {"trailing rows and columns go, inner gaps stay",
        {{x, absent, absent}, {}, {absent, x}, {absent, absent, absent, absent}},
-       3, 2,
+       3,
+       2,
        {{x, absent}, {absent, absent}, {absent, x}}},
-      {"false and empty text count as filled", {{CellValue{false}}, {absent, CellValue{std::string()}}}, 2, 2,
+      {"false and empty text count as filled",
+       {{CellValue{false}}, {absent, CellValue{std::string()}}},
+       2,
+       2,
        {{CellValue{false}, absent}, {absent, CellValue{std::string()}}}},
   };
   for (const Case& c : cases) {
@@ -106,9 +111,10 @@ TEST(DecoderBaseTest, CellStyleTextAndStyleLookup) {
 // What the format choice makes of archives by their members.
 TEST(DecoderBaseTest, FormatIsChosenByTheArchiveMembersAlone) {
   const std::string odsType = "application/vnd.oasis.opendocument.spreadsheet";
-  const std::string ods = "<office:document-content><office:body><office:spreadsheet>"
-                          "<table:table table:name=\"T\"/></office:spreadsheet></office:body>"
-                          "</office:document-content>";
+  const std::string ods =
+      "<office:document-content><office:body><office:spreadsheet>"
+      "<table:table table:name=\"T\"/></office:spreadsheet></office:body>"
+      "</office:document-content>";
   const test::Members xlsx = test::xlsxMembers({{"S", ""}});
   auto with = [](test::Members members, test::Members more) {
     members.insert(members.end(), more.begin(), more.end());
@@ -124,8 +130,8 @@ TEST(DecoderBaseTest, FormatIsChosenByTheArchiveMembersAlone) {
       {"xlsx", xlsx, "S"},
       {"xlsx with macros", with(xlsx, {{"xl/vbaProject.bin", "\x01\x02"}}), "S"},
       {"ods type with a line break", {{"mimetype", odsType + "\n"}, {"content.xml", ods}}, nullptr},
-      {"other mimetype beside a workbook", with(xlsx, {{"mimetype", "application/vnd.oasis.opendocument.text"}}),
-       nullptr},
+      {"other mimetype beside a workbook",
+       with(xlsx, {{"mimetype", "application/vnd.oasis.opendocument.text"}}), nullptr},
       {"workbook member in other case", {{"xl/Workbook.xml", "<workbook/>"}}, nullptr},
       {"empty archive", {}, nullptr},
       {"mimetype member in other case", {{"MimeType", odsType}, {"content.xml", ods}}, nullptr},

@@ -226,14 +226,10 @@ TEST_F(FixturesTest, OpenpyxlFillsFollowTheFillListAndThePalette) {
     const char* shortPalette;  // 2 colours read: at 64 and 65, behind the defaults
   };
   const Case cases[] = {
-      {"fg only", "FF00B050", "FF00B050"},
-      {"bg rgb", "ff00ccff", "ff00ccff"},
-      {"bg rgb lower", "00FF0000", "FFFF0000"},
-      {"bg indexed 10", "FFFFFFFF", "FF123456"},
-      {"bg indexed 64", "null", "null"},
-      {"bg theme", "0000FFFF", "FF00FFFF"},
-      {"gray125", "gray125", "gray125"},
-      {"no fill", "null", "null"},
+      {"fg only", "FF00B050", "FF00B050"},      {"bg rgb", "ff00ccff", "ff00ccff"},
+      {"bg rgb lower", "00FF0000", "FFFF0000"}, {"bg indexed 10", "FFFFFFFF", "FF123456"},
+      {"bg indexed 64", "null", "null"},        {"bg theme", "0000FFFF", "FF00FFFF"},
+      {"gray125", "gray125", "gray125"},        {"no fill", "null", "null"},
       {"unstyled", "FFFFFFFF", "FFFFFFFF"},
   };
   for (const bool full : {true, false}) {
@@ -266,22 +262,24 @@ TEST_F(FixturesTest, LibreofficeXlsmReadsLikeXlsxInWorkbookOrder) {
 
 // ---- ODS
 
-
 TEST_F(FixturesTest, LibreofficeOdsGivesValuesRepetitionsAndColours) {
   auto decoder = decode("libreoffice_values.ods");
   EXPECT_EQ(sheetNames(*decoder), (std::vector<std::string>{"Data", "Second", "Blank"}));
   const auto& data = sheet(*decoder, "Data");
-  expectTable(data, Grid{
-      {"s:Text", "s:Integer", "s:Real", "s:Percent", "s:Currency", "s:Date", "s:Time", "s:Truth"},
-      {"s:plain", "i:3", "r:2.5", "r:0.25", "r:12.5", "s:2024-01-31T00:00:00.000", "s:12:30:15", "b:true"},
-      {"s:line one\nline two", "s:rich bold tail", "r:-0.125", "i:1", _, "s:2024-02-29T13:30:00.000",
-       "s:01:05:00.5", "i:0"},  // FALSE() is a float without the TRUE() rule
-      {_, _, _, _, _, _, _, _},
-      {_, _, _, _, _, _, _, _},
-      {_, _, _, _, _, _, _, _},
-      {"i:5", "i:5", "i:5", "s:coloured", "i:8", _, _, _},
-      {"s:merged", _, "s:after", _, _, _, _, _},
-  });
+  expectTable(
+      data,
+      Grid{
+          {"s:Text", "s:Integer", "s:Real", "s:Percent", "s:Currency", "s:Date", "s:Time", "s:Truth"},
+          {"s:plain", "i:3", "r:2.5", "r:0.25", "r:12.5", "s:2024-01-31T00:00:00.000", "s:12:30:15",
+           "b:true"},
+          {"s:line one\nline two", "s:rich bold tail", "r:-0.125", "i:1", _, "s:2024-02-29T13:30:00.000",
+           "s:01:05:00.5", "i:0"},  // FALSE() is a float without the TRUE() rule
+          {_, _, _, _, _, _, _, _},
+          {_, _, _, _, _, _, _, _},
+          {_, _, _, _, _, _, _, _},
+          {"i:5", "i:5", "i:5", "s:coloured", "i:8", _, _, _},
+          {"s:merged", _, "s:after", _, _, _, _, _},
+      });
   EXPECT_EQ(background(data, 6, 3), "FFFFCC00");
   EXPECT_EQ(background(data, 6, 4), "FF00B050");
   EXPECT_EQ(background(data, 6, 5), "(none)");    // the trailing coloured empty cell is dropped
@@ -301,19 +299,21 @@ TEST_F(FixturesTest, GnumericOdsGivesItsOwnBooleansTimesAndBackgrounds) {
   auto decoder = decode("gnumeric_values.ods");
   EXPECT_EQ(sheetNames(*decoder), (std::vector<std::string>{"Data", "Second", "Blank"}));
   const auto& data = sheet(*decoder, "Data");
-  expectTable(data, Grid{
-      {"s:Text", "s:Integer", "s:Real", "s:Percent", "s:Currency", "s:Date", "s:Time", "s:Truth"},
-      // The time value is PT012H30M15S: its text is cut, not parsed.
-      {"s:plain", "i:3", "r:2.5", "r:0.25", "r:12.5", "s:2024-01-31T00:00:00.000", "s:012:30:15", "b:true"},
-      // A line-break element adds nothing.
-      {"s:line oneline two", "s:rich bold tail", "r:-0.125", "i:1", _, "s:2024-02-29T13:30:00.000",
-       "s:01:05:01", "b:false"},
-      {_, _, _, _, _, _, _, _},
-      {_, _, _, _, _, _, _, _},
-      {_, _, _, _, _, _, _, _},
-      {"i:5", "i:5", "i:5", "s:coloured", "i:8", _, _, _},
-      {"s:merged", _, "s:after", _, _, _, _, _},
-  });
+  expectTable(
+      data, Grid{
+                {"s:Text", "s:Integer", "s:Real", "s:Percent", "s:Currency", "s:Date", "s:Time", "s:Truth"},
+                // The time value is PT012H30M15S: its text is cut, not parsed.
+                {"s:plain", "i:3", "r:2.5", "r:0.25", "r:12.5", "s:2024-01-31T00:00:00.000", "s:012:30:15",
+                 "b:true"},
+                // A line-break element adds nothing.
+                {"s:line oneline two", "s:rich bold tail", "r:-0.125", "i:1", _, "s:2024-02-29T13:30:00.000",
+                 "s:01:05:01", "b:false"},
+                {_, _, _, _, _, _, _, _},
+                {_, _, _, _, _, _, _, _},
+                {_, _, _, _, _, _, _, _},
+                {"i:5", "i:5", "i:5", "s:coloured", "i:8", _, _, _},
+                {"s:merged", _, "s:after", _, _, _, _, _},
+            });
   EXPECT_EQ(background(data, 0, 0), "FFTRANSPARENT");
   EXPECT_EQ(background(data, 6, 3), "FFFFCC00");
   EXPECT_EQ(background(data, 6, 4), "FF00B050");

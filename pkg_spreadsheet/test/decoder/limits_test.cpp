@@ -1,7 +1,6 @@
 // The workbook budgets of one decoding, each at its value and just past it (lowered so that small
 // workbooks reach them), sheets sharing one member, and the places that decoding errors name.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -20,8 +19,8 @@ namespace qv {
 namespace {
 
 using detail::DecodeLimits;
-using test::Grid;
 using test::errorOf;
+using test::Grid;
 
 // Limits that a small workbook never meets.
 DecodeLimits roomy() { return DecodeLimits::forInputSize(0); }
@@ -69,28 +68,38 @@ TEST(DecodeLimitsTest, BudgetsFollowTheSizeOnDisk) {
 }
 
 TEST(DecodeLimitsTest, SheetsPerWorkbook) {
-  auto sheets = [](DecodeLimits& limits, std::uint64_t value) { limits.sheets = static_cast<std::int64_t>(value); };
+  auto sheets = [](DecodeLimits& limits, std::uint64_t value) {
+    limits.sheets = static_cast<std::int64_t>(value);
+  };
   expectLimit(test::xlsxBytes({{"A", ""}, {"B", ""}, {"A", ""}}), sheets, 3, "more than 2 sheets");
   expectLimit(test::odsBytes(odsTable("", "A") + odsTable("", "B") + odsTable("", "C")), sheets, 3,
               "more than 2 sheets");
 }
 
 TEST(DecodeLimitsTest, CellsPerWorkbookCountPaddingAndEmptyRows) {
-  auto cells = [](DecodeLimits& limits, std::uint64_t value) { limits.cells = static_cast<std::int64_t>(value); };
+  auto cells = [](DecodeLimits& limits, std::uint64_t value) {
+    limits.cells = static_cast<std::int64_t>(value);
+  };
   // A1 and B3: the rows hold 1, 0 (filler) and 2 cells, charged 1 + 1 + 2, and the grid pads to 3 x 2.
-  const std::string sheet = R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="3"><c r="B3"><v>2</v></c></row>)";
-  expectLimit(test::xlsxBytes({{"S", sheet}}), cells, 6, "more than 5 cells in its tables (member 'xl/worksheets/sheet1.xml', sheet 'S')");
-  expectLimit(test::xlsxBytes({{"S", sheet}, {"T", sheet}}), cells, 12, "(member 'xl/worksheets/sheet2.xml', sheet 'T')");
+  const std::string sheet =
+      R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="3"><c r="B3"><v>2</v></c></row>)";
+  expectLimit(test::xlsxBytes({{"S", sheet}}), cells, 6,
+              "more than 5 cells in its tables (member 'xl/worksheets/sheet1.xml', sheet 'S')");
+  expectLimit(test::xlsxBytes({{"S", sheet}, {"T", sheet}}), cells, 12,
+              "(member 'xl/worksheets/sheet2.xml', sheet 'T')");
   // ODS: a row of 2 cells repeated 3 times, then an empty row (one cell), then a row of 1 cell: grid 5 x 2.
-  const std::string rows =
-      "<table:table-row table:number-rows-repeated=\"3\">" + odsText("a", " table:number-columns-repeated=\"2\"") +
-      "</table:table-row><table:table-row/><table:table-row>" + odsText("b") + "</table:table-row>";
-  expectLimit(test::odsBytes(odsTable(rows)), cells, 10, "more than 9 cells in its tables (member 'content.xml', sheet 'T')");
+  const std::string rows = "<table:table-row table:number-rows-repeated=\"3\">" +
+                           odsText("a", " table:number-columns-repeated=\"2\"") +
+                           "</table:table-row><table:table-row/><table:table-row>" + odsText("b") +
+                           "</table:table-row>";
+  expectLimit(test::odsBytes(odsTable(rows)), cells, 10,
+              "more than 9 cells in its tables (member 'content.xml', sheet 'T')");
   // Rows of a nested table are copies that every table around it pays for.
   std::string nested = odsTable("<table:table-row>" + odsText("x") + "</table:table-row>", "In");
   for (int depth = 0; depth < 3; ++depth) {
-    nested = odsTable("<table:table-row><table:table-cell>" + nested + "</table:table-cell></table:table-row>",
-                      "L" + std::to_string(depth));
+    nested =
+        odsTable("<table:table-row><table:table-cell>" + nested + "</table:table-cell></table:table-row>",
+                 "L" + std::to_string(depth));
   }
   // 4 tables; the innermost row is listed 4 times (3 copies) and decoded into 4 tables; each outer row
   // (3 of them) shows up in the tables below it too.
@@ -109,7 +118,8 @@ TEST(DecodeLimitsTest, TextBytesPerWorkbook) {
   // ODS: "abcd" repeated over 3 columns and 2 rows.
   const std::string rows = "<table:table-row table:number-rows-repeated=\"2\">" +
                            odsText("abcd", " table:number-columns-repeated=\"3\"") + "</table:table-row>";
-  expectLimit(test::odsBytes(odsTable(rows)), text, 24, "more than 23 bytes of cell text (member 'content.xml', sheet 'T')");
+  expectLimit(test::odsBytes(odsTable(rows)), text, 24,
+              "more than 23 bytes of cell text (member 'content.xml', sheet 'T')");
 }
 
 TEST(DecodeLimitsTest, BytesInflatedPerWorkbook) {
@@ -127,7 +137,8 @@ TEST(DecodeLimitsTest, BytesInflatedPerWorkbook) {
   }
   const std::string bytes = test::zipBytes(members);
   expectLimit(bytes, inflated, total,
-              "members inflate to more than " + std::to_string(total - 1) + " bytes (member 'xl/worksheets/sheet1.xml')");
+              "members inflate to more than " + std::to_string(total - 1) +
+                  " bytes (member 'xl/worksheets/sheet1.xml')");
   const auto decoder = SpreadsheetDecoder::decodeBytes(bytes, roomy());
   ASSERT_EQ(decoder->tables().size(), 2u);
   EXPECT_EQ(decoder->tables().at(1).first, "Copy");
@@ -177,17 +188,20 @@ TEST(DecodeLimitsTest, XmlTreeMemoryPerMemberAndPerWorkbook) {
   std::string manyRows;
   for (int i = 1; i <= 5000; ++i) manyRows += "<row r=\"" + std::to_string(i) + "\"/>";
   const std::string message = errorOf(test::xlsxBytes({{"S", manyRows}}), limits);
-  EXPECT_NE(message.find("XML of 'xl/worksheets/sheet1.xml' is too large: its tree needs more than 100000 bytes"),
-            std::string::npos)
+  EXPECT_NE(
+      message.find("XML of 'xl/worksheets/sheet1.xml' is too large: its tree needs more than 100000 bytes"),
+      std::string::npos)
       << message;
 }
 
 TEST(DecodeLimitsTest, OdsTablesNestedDeepDecodeEachRowOnce) {
-  std::string nested = odsTable("<table:table-row>" + odsText("x") + odsText("y") + "</table:table-row>", "In");
+  std::string nested =
+      odsTable("<table:table-row>" + odsText("x") + odsText("y") + "</table:table-row>", "In");
   const int depth = 200;
   for (int level = 0; level < depth; ++level) {
-    nested = odsTable("<table:table-row><table:table-cell>" + nested + "</table:table-cell></table:table-row>",
-                      "L" + std::to_string(level));
+    nested =
+        odsTable("<table:table-row><table:table-cell>" + nested + "</table:table-cell></table:table-row>",
+                 "L" + std::to_string(level));
   }
   const auto decoder = SpreadsheetDecoder::decodeBytes(test::odsBytes(nested));
   ASSERT_EQ(decoder->tables().size(), static_cast<std::size_t>(depth + 1));
@@ -203,8 +217,8 @@ TEST(DecodeLimitsTest, RunningOutOfMemoryEndsInAClearError) {
   GTEST_SKIP() << "the sanitizers reserve more address space than the limit below allows";
 #else
   // A sheet padded to the table cell limit (about 1.4 GB of cells) in a process held to 768 MiB.
-  const std::string bytes =
-      test::xlsxBytes({{"Big", R"(<row r="1"><c r="XFD1"><v>1</v></c></row><row r="2048"><c r="A2048"><v>1</v></c></row>)"}});
+  const std::string bytes = test::xlsxBytes(
+      {{"Big", R"(<row r="1"><c r="XFD1"><v>1</v></c></row><row r="2048"><c r="A2048"><v>1</v></c></row>)"}});
   auto decodeInLittleMemory = [&] {
     const rlimit limit{std::uint64_t{768} << 20, std::uint64_t{768} << 20};
     setrlimit(RLIMIT_AS, &limit);
@@ -216,8 +230,9 @@ TEST(DecodeLimitsTest, RunningOutOfMemoryEndsInAClearError) {
     }
     std::_Exit(0);
   };
-  EXPECT_EXIT(decodeInLittleMemory(), ::testing::ExitedWithCode(3),
-              "Workbook is too large for the memory available \\(member 'xl/worksheets/sheet1.xml', sheet 'Big'\\)");
+  EXPECT_EXIT(
+      decodeInLittleMemory(), ::testing::ExitedWithCode(3),
+      "Workbook is too large for the memory available \\(member 'xl/worksheets/sheet1.xml', sheet 'Big'\\)");
 #endif
 }
 
@@ -230,26 +245,32 @@ TEST(DecodeErrorPlaceTest, CellErrorsNameMemberSheetAndCell) {
     std::string expected;  // the whole message
   };
   const std::vector<Case> cases{
-      {"xlsx number", test::xlsxBytes({{"Sheet1", R"(<row r="7"><c r="A7"><v>1</v></c><c r="B7"><v></v></c></row>)"}}),
+      {"xlsx number",
+       test::xlsxBytes({{"Sheet1", R"(<row r="7"><c r="A7"><v>1</v></c><c r="B7"><v></v></c></row>)"}}),
        "Invalid number: '' (member 'xl/worksheets/sheet1.xml', sheet 'Sheet1', cell B7)"},
-      {"xlsx date", test::xlsxBytes({{"D", R"(<row r="2"><c r="C2" s="1"><v>1e300</v></c></row>)"}}, dateStyles),
+      {"xlsx date",
+       test::xlsxBytes({{"D", R"(<row r="2"><c r="C2" s="1"><v>1e300</v></c></row>)"}}, dateStyles),
        "Date value out of range (member 'xl/worksheets/sheet1.xml', sheet 'D', cell C2)"},
-      {"xlsx shared string", test::xlsxBytes({{"S", R"(<row r="1"><c r="A1" t="s"><v>3</v></c></row>)"}}, "",
-                                             "<sst><si><t>a</t></si></sst>"),
+      {"xlsx shared string",
+       test::xlsxBytes({{"S", R"(<row r="1"><c r="A1" t="s"><v>3</v></c></row>)"}}, "",
+                       "<sst><si><t>a</t></si></sst>"),
        "Invalid shared string index: 3 (member 'xl/worksheets/sheet1.xml', sheet 'S', cell A1)"},
-      {"xlsx style step", test::xlsxBytes({{"S", ""}}, "<styleSheet><cellXfs><xf numFmtId=\"x\"/></cellXfs></styleSheet>"),
+      {"xlsx style step",
+       test::xlsxBytes({{"S", ""}}, "<styleSheet><cellXfs><xf numFmtId=\"x\"/></cellXfs></styleSheet>"),
        "Invalid integer: 'x' (member 'xl/styles.xml')"},
       {"xlsx row number", test::xlsxBytes({{"S", R"(<row r="x"><c r="A1"><v>1</v></c></row>)"}}),
        "Invalid integer: 'x' (member 'xl/worksheets/sheet1.xml', sheet 'S', row x)"},
       {"ods number after repeated cells",
-       test::odsBytes(odsTable("<table:table-row>" + odsText("a") + "</table:table-row><table:table-row>" +
-                               odsText("a", " table:number-columns-repeated=\"2\"") +
-                               "<table:table-cell office:value-type=\"float\" office:value=\"x\"/></table:table-row>")),
+       test::odsBytes(
+           odsTable("<table:table-row>" + odsText("a") + "</table:table-row><table:table-row>" +
+                    odsText("a", " table:number-columns-repeated=\"2\"") +
+                    "<table:table-cell office:value-type=\"float\" office:value=\"x\"/></table:table-row>")),
        "Invalid number: 'x' (member 'content.xml', table 'T', cell C2)"},
       {"ods date in a trailing row",
-       test::odsBytes(odsTable("<table:table-row table:number-rows-repeated=\"4\">" + odsText("a") +
-                               "</table:table-row><table:table-row><table:table-cell office:value-type=\"date\" "
-                               "office:date-value=\"soon\"/></table:table-row>")),
+       test::odsBytes(
+           odsTable("<table:table-row table:number-rows-repeated=\"4\">" + odsText("a") +
+                    "</table:table-row><table:table-row><table:table-cell office:value-type=\"date\" "
+                    "office:date-value=\"soon\"/></table:table-row>")),
        "Invalid date format: 'soon' (member 'content.xml', table 'T', cell A5)"},
   };
   const test::ScopedTimeZone zone("UTC");
@@ -277,7 +298,8 @@ TEST(DecodeErrorPlaceTest, SheetIdsResolveTheNearestNamespaceDeclaration) {
   auto workbook = [&](const std::string& sheet) {
     test::Members members = test::xlsxMembers({{"S", R"(<row r="1"><c r="A1"><v>1</v></c></row>)"}});
     for (auto& [name, text] : members) {
-      if (name == "xl/workbook.xml") text = "<workbook xmlns:r=\"" + rel + "\"><sheets>" + sheet + "</sheets></workbook>";
+      if (name == "xl/workbook.xml")
+        text = "<workbook xmlns:r=\"" + rel + "\"><sheets>" + sheet + "</sheets></workbook>";
     }
     return test::zipBytes(members);
   };

@@ -1,4 +1,6 @@
 // Date and time texts: serial numbers and ISO-8601 texts, in fixed time zones.
+#include "pkg_spreadsheet/src/decoder/impl/local_time.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,7 +8,6 @@
 #include <ctime>
 
 #include "pkg_core/pkg_core.h"
-#include "pkg_spreadsheet/src/decoder/impl/local_time.h"
 #include "pkg_spreadsheet/test/decoder/test_archive.h"
 
 namespace qv::detail {
@@ -68,10 +69,12 @@ TEST(LocalTimeTest, OneClockMatchesTheSystemOnEveryDayOfTheYear) {
           for (const auto& [hour, minute, second] : std::vector<std::array<int, 3>>{
                    {0, 0, 0}, {0, 30, 0}, {1, 30, 0}, {2, 30, 15}, {3, 0, 0}, {12, 0, 0}, {23, 59, 59}}) {
             char text[32];
-            std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
+            std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute,
+                          second);
             const std::string expected = systemLocalText(year, month, day, hour, minute, second);
             if (clock.isoDateTimeText(text) != expected && ++mismatches <= 5) {
-              ADD_FAILURE() << text << " gives " << clock.isoDateTimeText(text) << ", the system " << expected;
+              ADD_FAILURE() << text << " gives " << clock.isoDateTimeText(text) << ", the system "
+                            << expected;
             }
           }
         }
@@ -85,9 +88,10 @@ TEST(LocalTimeTest, SerialsOutsideTheDateRangeFail) {
   EXPECT_EQ(serialDateTimeText(std::int64_t{2958465}), "9999-12-31T00:00:00.000");
   EXPECT_EQ(serialDateTimeText(0.5), "1899-12-30T12:00:00.000");
   EXPECT_EQ(serialTimeText(std::int64_t{-1}), "00:00:00");
-  for (const SerialNumber serial : {SerialNumber{1e300}, SerialNumber{-1e12}, SerialNumber{std::int64_t{1} << 62},
-                                    SerialNumber{std::numeric_limits<double>::quiet_NaN()},
-                                    SerialNumber{std::numeric_limits<double>::infinity()}}) {
+  for (const SerialNumber serial :
+       {SerialNumber{1e300}, SerialNumber{-1e12}, SerialNumber{std::int64_t{1} << 62},
+        SerialNumber{std::numeric_limits<double>::quiet_NaN()},
+        SerialNumber{std::numeric_limits<double>::infinity()}}) {
     EXPECT_THROW(serialDateTimeText(serial), RangeError);
     EXPECT_THROW(serialTimeText(serial), RangeError);
   }

@@ -28,8 +28,8 @@ std::string number(const std::string& type, const std::string& value, const std:
          "/>";
 }
 
-const std::string filler =
-    row("<table:table-cell table:number-columns-repeated=\"1024\"/>", " table:number-rows-repeated=\"1048000\"");
+const std::string filler = row("<table:table-cell table:number-columns-repeated=\"1024\"/>",
+                               " table:number-rows-repeated=\"1048000\"");
 
 const SpreadsheetTable& only(const SpreadsheetDecoder& decoder) {
   EXPECT_EQ(decoder.tables().size(), 1u);
@@ -52,22 +52,28 @@ TEST(OdsDecoderTest, ValuesByTheirType) {
       {"TRUE() formula on a real", number("float", "0.5", " table:formula=\"of:=TRUE()\""), "b:false"},
       {"other formula", number("float", "0", " table:formula=\"of:=FALSE()\""), "i:0"},
       {"number ignores its paragraph",
-       "<table:table-cell office:value-type=\"float\" office:value=\"1\"><text:p>one</text:p></table:table-cell>",
+       "<table:table-cell office:value-type=\"float\" "
+       "office:value=\"1\"><text:p>one</text:p></table:table-cell>",
        "i:1"},
-      {"boolean TRUE", "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"TRUE\"/>", "b:true"},
-      {"boolean other", "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"1\"/>", "b:false"},
+      {"boolean TRUE", "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"TRUE\"/>",
+       "b:true"},
+      {"boolean other", "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"1\"/>",
+       "b:false"},
       {"date", "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-01-31\"/>",
        "s:2024-01-31T00:00:00.000"},
       {"date-time with zone",
-       "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-01-31T10:20:30.123456+02:00\"/>",
+       "<table:table-cell office:value-type=\"date\" "
+       "office:date-value=\"2024-01-31T10:20:30.123456+02:00\"/>",
        "s:2024-01-31T08:20:30.123456Z"},
-      {"time", "<table:table-cell office:value-type=\"time\" office:time-value=\"PT12H30M15S\"/>", "s:12:30:15"},
-      {"time with fraction", "<table:table-cell office:value-type=\"time\" office:time-value=\"PT01H05M00.5S\"/>",
-       "s:01:05:00.5"},
+      {"time", "<table:table-cell office:value-type=\"time\" office:time-value=\"PT12H30M15S\"/>",
+       "s:12:30:15"},
+      {"time with fraction",
+       "<table:table-cell office:value-type=\"time\" office:time-value=\"PT01H05M00.5S\"/>", "s:01:05:00.5"},
       {"paragraph with a space element", text("a<text:s/>b"), "s:ab"},
       {"nested spans and a link", text("<text:span>x<text:a>y</text:a></text:span>z"), "s:xyz"},
       {"two paragraphs",
-       "<table:table-cell office:value-type=\"string\"><text:p>x</text:p><text:p>y</text:p></table:table-cell>",
+       "<table:table-cell "
+       "office:value-type=\"string\"><text:p>x</text:p><text:p>y</text:p></table:table-cell>",
        "s:x\ny"},
       {"empty paragraph", "<table:table-cell><text:p/></table:table-cell>", "s:"},
       {"CR LF in a paragraph, CDATA dropped", text("a\r\nb<![CDATA[c]]>\r"), "s:a\nb\r"},
@@ -94,10 +100,13 @@ TEST(OdsDecoderTest, RepetitionsAndTrailingEmptiness) {
   const std::vector<Case> cases{
       {"filler after the data builds nothing", row(text("a")) + row(text("b")) + filler, {{"s:a"}, {"s:b"}}},
       {"trailing empty cells are dropped",
-       row(text("a") + "<table:table-cell table:number-columns-repeated=\"1000\"/>"), {{"s:a"}}},
-      {"empty rows between data rows stay", row(text("a")) + repeatedEmpty + row(text("b")),
+       row(text("a") + "<table:table-cell table:number-columns-repeated=\"1000\"/>"),
+       {{"s:a"}}},
+      {"empty rows between data rows stay",
+       row(text("a")) + repeatedEmpty + row(text("b")),
        {{"s:a"}, {"-"}, {"-"}, {"-"}, {"s:b"}}},
-      {"repeated cell", row(number("float", "5", " table:number-columns-repeated=\"3\"")),
+      {"repeated cell",
+       row(number("float", "5", " table:number-columns-repeated=\"3\"")),
        {{"i:5", "i:5", "i:5"}}},
       {"repeated row", row(text("r"), " table:number-rows-repeated=\"2\""), {{"s:r"}, {"s:r"}}},
       {"zero and negative counts append nothing",
@@ -124,8 +133,9 @@ TEST(OdsDecoderTest, RepetitionsAndTrailingEmptiness) {
 
 TEST(OdsDecoderTest, TheFillerCaseBuildsNoFillerRows) {
   // A trailing row repeated a million times holding a cell repeated a thousand times, with a style.
-  const std::string styled = row("<table:table-cell table:style-name=\"ce1\" table:number-columns-repeated=\"1000\"/>",
-                                 " table:number-rows-repeated=\"1048000\"");
+  const std::string styled =
+      row("<table:table-cell table:style-name=\"ce1\" table:number-columns-repeated=\"1000\"/>",
+          " table:number-rows-repeated=\"1048000\"");
   const auto decoder = SpreadsheetDecoder::decodeBytes(test::odsBytes(table(row(text("a")) + styled)));
   EXPECT_EQ(only(*decoder).rows.size(), 1u);
   EXPECT_EQ(only(*decoder).rows.capacity(), 1u);
@@ -137,7 +147,8 @@ TEST(OdsDecoderTest, CellStylesGiveBackgrounds) {
       "<style:table-cell-properties fo:background-color=\"#ffcc00\"/></style:style>"
       "<style:style style:name=\"clear\" style:family=\"table-cell\">"
       "<style:table-cell-properties fo:background-color=\"transparent\"/></style:style>"
-      "<style:style style:name=\"plain\" style:family=\"table-cell\"><style:table-cell-properties/></style:style>"
+      "<style:style style:name=\"plain\" "
+      "style:family=\"table-cell\"><style:table-cell-properties/></style:style>"
       "<style:style style:name=\"kept\" style:family=\"table-cell\">"
       "<style:table-cell-properties fo:background-color=\"#000001\"/></style:style>"
       "<style:style style:name=\"kept\" style:family=\"table-cell\"><style:text-properties/></style:style>"
@@ -153,18 +164,19 @@ TEST(OdsDecoderTest, CellStylesGiveBackgrounds) {
   const auto decoder = SpreadsheetDecoder::decodeBytes(test::odsBytes(table(rows), styles));
   const SpreadsheetTable& t = only(*decoder);
   // The trailing styled cell without a value and the trailing styled rows are dropped with their styles.
-  EXPECT_EQ(test::backgrounds(t), (Grid{{"FFFFCC00", "FFTRANSPARENT", "FFFFFFFF", "FF000001", "FF222222",
-                                         "FFFFFFFF", "FFFFFFFF"}}));
+  EXPECT_EQ(
+      test::backgrounds(t),
+      (Grid{{"FFFFCC00", "FFTRANSPARENT", "FFFFFFFF", "FF000001", "FF222222", "FFFFFFFF", "FFFFFFFF"}}));
   EXPECT_EQ(t.styleAt(0, 0)->foreground, "FF000000");
 }
 
 TEST(OdsDecoderTest, TablesByNameInDocumentOrder) {
-  const std::string nested = "<table:table table:name=\"Outer\">" + row(text("o")) +
-                             row("<table:table-cell>" + table(row(text("i")), "Inner") + "</table:table-cell>") +
-                             "</table:table>";
+  const std::string nested =
+      "<table:table table:name=\"Outer\">" + row(text("o")) +
+      row("<table:table-cell>" + table(row(text("i")), "Inner") + "</table:table-cell>") + "</table:table>";
   const auto decoder = SpreadsheetDecoder::decodeBytes(
-      test::odsBytes(table(row(text("1")), " Dup ") + table(row(text("2")), "Other") + table(row(text("3")), "Dup") +
-                     table(row("<table:table-cell/>"), "Empty") + nested));
+      test::odsBytes(table(row(text("1")), " Dup ") + table(row(text("2")), "Other") +
+                     table(row(text("3")), "Dup") + table(row("<table:table-cell/>"), "Empty") + nested));
   std::vector<std::pair<std::string, Grid>> got;
   for (const auto& [name, t] : decoder->tables()) got.emplace_back(name, test::values(t));
   const std::vector<std::pair<std::string, Grid>> expected{
@@ -191,7 +203,8 @@ TEST(OdsDecoderTest, BadCellsAndTablesStopTheDecoding) {
       {"float without value", table(row("<table:table-cell office:value-type=\"float\"/>")), ""},
       {"float that is no number", table(row(number("currency", "12 EUR"))), ""},
       {"boolean without value", table(row("<table:table-cell office:value-type=\"boolean\"/>")), ""},
-      {"date that is no date", table(row("<table:table-cell office:value-type=\"date\" office:date-value=\"31-01-2024\"/>")), ""},
+      {"date that is no date",
+       table(row("<table:table-cell office:value-type=\"date\" office:date-value=\"31-01-2024\"/>")), ""},
       {"bad column count", table(row(text("a", " table:number-columns-repeated=\"x\""))), ""},
       {"bad row count", table(row(text("a"), " table:number-rows-repeated=\"1.5\"")), ""},
   };
@@ -206,9 +219,9 @@ TEST(OdsDecoderTest, BadCellsAndTablesStopTheDecoding) {
     EXPECT_THROW(SpreadsheetDecoder::decodeBytes(test::odsBytes(table(row(cell)))), RangeError);
   }
   // A bad count on a dropped trailing row or cell is never read.
-  const auto decoder = SpreadsheetDecoder::decodeBytes(test::odsBytes(
-      table(row(text("a") + "<table:table-cell table:number-columns-repeated=\"x\"/>") +
-            row("<table:table-cell/>", " table:number-rows-repeated=\"y\""))));
+  const auto decoder = SpreadsheetDecoder::decodeBytes(
+      test::odsBytes(table(row(text("a") + "<table:table-cell table:number-columns-repeated=\"x\"/>") +
+                           row("<table:table-cell/>", " table:number-rows-repeated=\"y\""))));
   EXPECT_EQ(test::values(only(*decoder)), (Grid{{"s:a"}}));
 }
 
@@ -218,8 +231,9 @@ TEST(OdsDecoderTest, RepetitionsPastTheGridAreRefused) {
       {"columns", row(text("a", " table:number-columns-repeated=\"16384\"") + text("b"))},
       {"counts as large as int64 goes",
        row(text("a") + text("b", " table:number-columns-repeated=\"9223372036854775807\"") + text("c"))},
-      {"cells", row(text("a", " table:number-columns-repeated=\"16384\""), " table:number-rows-repeated=\"4096\"") +
-                    row(text("b"))},
+      {"cells",
+       row(text("a", " table:number-columns-repeated=\"16384\""), " table:number-rows-repeated=\"4096\"") +
+           row(text("b"))},
   };
   for (const auto& [label, rows] : cases) {
     SCOPED_TRACE(label);

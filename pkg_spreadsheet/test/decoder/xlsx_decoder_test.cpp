@@ -1,11 +1,12 @@
 // XlsxDecoder on small in-memory workbooks: sheets, rows, cells, number formats, colours and errors.
+#include "pkg_spreadsheet/src/decoder/impl/xlsx_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/office_decoder.h"
-#include "pkg_spreadsheet/src/decoder/impl/xlsx_decoder.h"
 #include "pkg_spreadsheet/test/decoder/test_archive.h"
 
 namespace qv {
@@ -26,7 +27,12 @@ std::string styles(const std::string& fills, const std::string& cellXfs, const s
 
 TEST(XlsxCellReferenceTest, ColumnsAndRowsFromReferences) {
   const std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> cases{
-      {"A1", 1, 1}, {"a1", 1, 1}, {"Z9", 26, 9}, {"AB12", 28, 12}, {"ZZ1", 702, 1}, {"AAA3", 703, 3},
+      {"A1", 1, 1},
+      {"a1", 1, 1},
+      {"Z9", 26, 9},
+      {"AB12", 28, 12},
+      {"ZZ1", 702, 1},
+      {"AAA3", 703, 3},
       {"XFD1048576", 16384, 1048576},
   };
   for (const auto& [ref, column, row] : cases) {
@@ -60,12 +66,15 @@ TEST(XlsxDecoderTest, RowsLandByTheirNumbersOnlyWhenFilled) {
        R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="4"/><row r="9"><c r="A9" s="0"/></row>
           <row r="3"><c r="A3"><v>3</v></c></row>)",
        {{"i:1"}, {"-"}, {"-"}, {"i:3"}}},
-      {"cells B1 then A1", R"(<row r="1"><c r="B1"><v>2</v></c><c r="A1"><v>1</v></c></row>)",
+      {"cells B1 then A1",
+       R"(<row r="1"><c r="B1"><v>2</v></c><c r="A1"><v>1</v></c></row>)",
        {{"-", "i:2", "i:1"}}},
       {"a cell without content holds no place",
-       R"(<row r="1"><c r="B1"/><c r="B1"><v>7</v></c></row>)", {{"-", "i:7"}}},
+       R"(<row r="1"><c r="B1"/><c r="B1"><v>7</v></c></row>)",
+       {{"-", "i:7"}}},
       {"the lowest row number is appended where it comes",
-       R"(<row r="-9223372036854775808"><c r="A1"><v>1</v></c></row>)", {{"i:1"}}},
+       R"(<row r="-9223372036854775808"><c r="A1"><v>1</v></c></row>)",
+       {{"i:1"}}},
       {"no rows at all", "", {}},
   };
   for (const Case& c : cases) {
@@ -97,15 +106,15 @@ TEST(XlsxDecoderTest, CellTypesGiveTheirValues) {
       </row>)";
   const auto decoder = SpreadsheetDecoder::decodeBytes(test::xlsxBytes({{"S", row}}, "", shared));
   EXPECT_EQ(test::values(only(*decoder)),
-            (Grid{{"s:plain", "s:rich boldphonetic", "s:line\nbreak\rcr", "s:kept", "b:true", "b:false", "b:false",
-                   "s:#DIV/0!", "s:x & y", "s:first", "i:3", "r:3.5", "r:0.001", "i:0", "s: "}}));
+            (Grid{{"s:plain", "s:rich boldphonetic", "s:line\nbreak\rcr", "s:kept", "b:true", "b:false",
+                   "b:false", "s:#DIV/0!", "s:x & y", "s:first", "i:3", "r:3.5", "r:0.001", "i:0", "s: "}}));
 }
 
 TEST(XlsxDecoderTest, NumberFormatsDecideHowNumbersRead) {
   const test::ScopedTimeZone zone("UTC");
   struct Case {
     const char* label;
-    std::string numFmtId;  // of the cell's format
+    std::string numFmtId;    // of the cell's format
     std::string formatCode;  // a custom code for that id, "" for none, "-" for an entry without a code
     std::string value;
     std::string expected;
@@ -136,10 +145,11 @@ TEST(XlsxDecoderTest, NumberFormatsDecideHowNumbersRead) {
     SCOPED_TRACE(c.label);
     // "-" writes an entry without formatCode; a later entry for the same id replaces an earlier one.
     const std::string code = c.formatCode == "-" ? "" : " formatCode=\"" + c.formatCode + "\"";
-    const std::string numFmts =
-        c.formatCode.empty() ? ""
-                             : "<numFmts><numFmt formatCode=\"@\"/><numFmt numFmtId=\"" + c.numFmtId +
-                                   "\" formatCode=\"@\"/><numFmt numFmtId=\"" + c.numFmtId + "\"" + code + "/></numFmts>";
+    const std::string numFmts = c.formatCode.empty()
+                                    ? ""
+                                    : "<numFmts><numFmt formatCode=\"@\"/><numFmt numFmtId=\"" + c.numFmtId +
+                                          "\" formatCode=\"@\"/><numFmt numFmtId=\"" + c.numFmtId + "\"" +
+                                          code + "/></numFmts>";
     const std::string style = styles("<fill><patternFill patternType=\"none\"/></fill>",
                                      "<xf/><xf numFmtId=\"" + c.numFmtId + "\"/>", numFmts);
     const std::string row = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>" + c.value + "</v></c></row>";
@@ -152,7 +162,8 @@ TEST(XlsxDecoderTest, DatesAddElapsedTimeInTheLocalZone) {
   // Amsterdam kept local mean time (+00:19:32) in 1899; the elapsed time from that midnight shows on
   // today's clock (+01:00 in winter, +02:00 in summer) moved by the difference.
   const test::ScopedTimeZone zone("Europe/Amsterdam");
-  const std::string style = styles("<fill><patternFill/></fill>", "<xf numFmtId=\"14\"/><xf numFmtId=\"18\"/>");
+  const std::string style =
+      styles("<fill><patternFill/></fill>", "<xf numFmtId=\"14\"/><xf numFmtId=\"18\"/>");
   const std::string row = R"(<row r="1"><c r="A1" s="0"><v>45322</v></c><c r="B1" s="0"><v>45474</v></c>
                                <c r="C1" s="1"><v>0.5</v></c></row>
                              <row r="2"><c r="A2" s="0"><v>45382</v></c><c r="B2" s="0"><v>45382.05</v></c>
@@ -176,7 +187,8 @@ TEST(XlsxDecoderTest, FillsAndPaletteGiveBackgrounds) {
   const std::string usual = R"(<fill><patternFill patternType="none"/></fill>
       <fill><patternFill patternType="gray125"/></fill>
       <fill><patternFill patternType="solid"><fgColor rgb="FFFFFF00"/><bgColor indexed="64"/></patternFill></fill>)";
-  const std::string two = R"(<colors><indexedColors><rgbColor rgb="FF123456"/><rgbColor/></indexedColors></colors>)";
+  const std::string two =
+      R"(<colors><indexedColors><rgbColor rgb="FF123456"/><rgbColor/></indexedColors></colors>)";
   std::string sixtyFour = "<colors><indexedColors>";
   for (int i = 0; i < 64; ++i) sixtyFour += "<rgbColor rgb=\"00ABCDEF\"/>";
   sixtyFour += "</indexedColors></colors>";
@@ -236,7 +248,7 @@ TEST(XlsxDecoderTest, StylesWithoutCellStyleXfsOrFormatsLeaveCellsDefault) {
 
 TEST(XlsxDecoderTest, SheetsFollowTheWorkbookOrderAndNames) {
   const test::Members base = test::xlsxMembers({{"one", R"(<row r="1"><c r="A1"><v>1</v></c></row>)"},
-                                               {"two", R"(<row r="1"><c r="A1"><v>2</v></c></row>)"}});
+                                                {"two", R"(<row r="1"><c r="A1"><v>2</v></c></row>)"}});
   auto replace = [&](const std::string& member, const std::string& content) {
     test::Members members = base;
     for (auto& [name, text] : members) {
@@ -252,37 +264,46 @@ TEST(XlsxDecoderTest, SheetsFollowTheWorkbookOrderAndNames) {
   };
   const std::vector<Case> cases{
       {"reversed order",
-       "<workbook xmlns:r=\"" + ns + "\"><sheets><sheet name=\"B\" r:id=\"rId2\"/><sheet name=\"A\" r:id=\"rId1\"/>"
-       "</sheets></workbook>",
+       "<workbook xmlns:r=\"" + ns +
+           "\"><sheets><sheet name=\"B\" r:id=\"rId2\"/><sheet name=\"A\" r:id=\"rId1\"/>"
+           "</sheets></workbook>",
        {{"B", "i:2"}, {"A", "i:1"}}},
       {"equal names after trimming",
-       "<workbook xmlns:r=\"" + ns + "\"><sheet name=\" X\" r:id=\"rId1\"/><sheet name=\"Y\" r:id=\"rId1\"/>"
-       "<sheet name=\"X \" r:id=\"rId2\"/></workbook>",
+       "<workbook xmlns:r=\"" + ns +
+           "\"><sheet name=\" X\" r:id=\"rId1\"/><sheet name=\"Y\" r:id=\"rId1\"/>"
+           "<sheet name=\"X \" r:id=\"rId2\"/></workbook>",
        {{"X", "i:2"}, {"Y", "i:1"}}},
       {"another prefix for the relationships namespace",
-       "<x:workbook xmlns:x=\"main\" xmlns:rel=\"" + ns + "\"><sheet name=\"P\" rel:id=\"rId2\"/></x:workbook>",
+       "<x:workbook xmlns:x=\"main\" xmlns:rel=\"" + ns +
+           "\"><sheet name=\"P\" rel:id=\"rId2\"/></x:workbook>",
        {{"P", "i:2"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const auto decoder = SpreadsheetDecoder::decodeBytes(replace("xl/workbook.xml", c.workbook));
     std::vector<std::pair<std::string, std::string>> got;
-    for (const auto& [name, table] : decoder->tables()) got.emplace_back(name, test::values(table).at(0).at(0));
+    for (const auto& [name, table] : decoder->tables())
+      got.emplace_back(name, test::values(table).at(0).at(0));
     EXPECT_EQ(got, c.expected);
   }
 }
 
 TEST(XlsxDecoderTest, TargetsAreJoinedToXlWithoutResolving) {
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-  const std::string style = styles("<fill><patternFill patternType=\"gray125\"/></fill>", "<xf fillId=\"0\"/>");
+  const std::string style =
+      styles("<fill><patternFill patternType=\"gray125\"/></fill>", "<xf fillId=\"0\"/>");
   const test::Members members{
-      {"xl/workbook.xml", std::string("<workbook xmlns:r=\"") + test::kRelNs +
-                              "\"><sheet name=\"S\" r:id=\"a\"/></workbook>"},
-      {"xl/_rels/workbook.xml.rels",
-       "<Relationships><Relationship Id=\"a\" Type=\"" + rel + "worksheet\" Target=\"/xl/ws.xml\"/>"
-       "<Relationship Id=\"b\" Type=\"" + rel + "styles\" Target=\"/xl/styles.xml\"/>"
-       "<Relationship Id=\"c\" Type=\"" + rel + "sharedStrings\" Target=\"/xl/sst.xml\"/></Relationships>"},
-      {"xl/ws.xml", R"(<worksheet><sheetData><row r="1"><c r="A1" s="0" t="str"><v>x</v></c></row></sheetData></worksheet>)"},
+      {"xl/workbook.xml",
+       std::string("<workbook xmlns:r=\"") + test::kRelNs + "\"><sheet name=\"S\" r:id=\"a\"/></workbook>"},
+      {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"a\" Type=\"" + rel +
+                                         "worksheet\" Target=\"/xl/ws.xml\"/>"
+                                         "<Relationship Id=\"b\" Type=\"" +
+                                         rel +
+                                         "styles\" Target=\"/xl/styles.xml\"/>"
+                                         "<Relationship Id=\"c\" Type=\"" +
+                                         rel + "sharedStrings\" Target=\"/xl/sst.xml\"/></Relationships>"},
+      {"xl/ws.xml",
+       R"(<worksheet><sheetData><row r="1"><c r="A1" s="0" t="str"><v>x</v></c></row></sheetData></worksheet>)"},
       {"xl/styles.xml", style},
       {"xl/sst.xml", "<sst><si><t>never read</t></si></sst>"},
   };
@@ -352,8 +373,10 @@ TEST(XlsxDecoderTest, BadWorkbookStructureStopsTheDecoding) {
   auto edit = [&](const std::string& member, const char* content) {
     test::Members members;
     for (const auto& [name, text] : base) {
-      if (name != member) members.emplace_back(name, text);
-      else if (content) members.emplace_back(name, content);
+      if (name != member)
+        members.emplace_back(name, text);
+      else if (content)
+        members.emplace_back(name, content);
     }
     return test::zipBytes(members);
   };
@@ -363,11 +386,15 @@ TEST(XlsxDecoderTest, BadWorkbookStructureStopsTheDecoding) {
   for (const std::string& bytes : {
            edit("xl/_rels/workbook.xml.rels", nullptr),  // no sheet has a target
            edit("xl/worksheets/sheet1.xml", nullptr),    // an empty text is no XML document
-           edit("xl/workbook.xml", ("<workbook xmlns:r=\"" + ns + "\"><sheet r:id=\"rId1\"/></workbook>").c_str()),
+           edit("xl/workbook.xml",
+                ("<workbook xmlns:r=\"" + ns + "\"><sheet r:id=\"rId1\"/></workbook>").c_str()),
            edit("xl/workbook.xml", "<workbook><sheet name=\"S\" r:id=\"rId1\"/></workbook>"),
-           edit("xl/workbook.xml", ("<workbook xmlns:r=\"" + ns + "/strict\"><sheet name=\"S\" r:id=\"rId1\"/></workbook>").c_str()),
-           edit("xl/_rels/workbook.xml.rels",
-                ("<Relationships><Relationship Type=\"" + rel + "worksheet\" Target=\"a.xml\"/></Relationships>").c_str()),
+           edit("xl/workbook.xml",
+                ("<workbook xmlns:r=\"" + ns + "/strict\"><sheet name=\"S\" r:id=\"rId1\"/></workbook>")
+                    .c_str()),
+           edit("xl/_rels/workbook.xml.rels", ("<Relationships><Relationship Type=\"" + rel +
+                                               "worksheet\" Target=\"a.xml\"/></Relationships>")
+                                                  .c_str()),
            edit("xl/worksheets/sheet1.xml", "<worksheet><sheetData></worksheet>"),
            edit("xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet><worksheet/>"),
            edit("xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>\xC3\x28"),
@@ -378,10 +405,15 @@ TEST(XlsxDecoderTest, BadWorkbookStructureStopsTheDecoding) {
     expectError<StateError>(edit("xl/worksheets/sheet1.xml", worksheet), "No element");
   }
   // A workbook without a styles or shared-strings member is fine.
-  const auto decoder = SpreadsheetDecoder::decodeBytes(edit("xl/_rels/workbook.xml.rels",
-      ("<Relationships><Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-       "<Relationship Id=\"s\" Type=\"" + rel + "styles\" Target=\"missing.xml\"/>"
-       "<Relationship Id=\"t\" Type=\"" + rel + "sharedStrings\"/></Relationships>").c_str()));
+  const auto decoder = SpreadsheetDecoder::decodeBytes(
+      edit("xl/_rels/workbook.xml.rels", ("<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                                          "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                                          "<Relationship Id=\"s\" Type=\"" +
+                                          rel +
+                                          "styles\" Target=\"missing.xml\"/>"
+                                          "<Relationship Id=\"t\" Type=\"" +
+                                          rel + "sharedStrings\"/></Relationships>")
+                                             .c_str()));
   EXPECT_EQ(decoder->tables().size(), 1u);
 }
 

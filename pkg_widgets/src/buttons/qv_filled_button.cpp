@@ -42,8 +42,8 @@ ui::ViewPtr QVFilledButton::button(const ui::FilledButtonThemeData& buttonTheme,
   auto row = ui::make<ui::Row>(ui::FlexProps{.children = items, .mainAxisSize = ui::MainAxisSize::min});
   auto padded = ui::make<ui::Padding>(props.padding, row);
   auto constrained = ui::make<ui::ConstrainedBox>(constraints, padded);
-  auto filled = ui::make<ui::FilledButton>(
-      ui::FilledButton::Props{.onPressed = props.onPressed, .style = style, .child = constrained, .autofocus = false});
+  auto filled = ui::make<ui::FilledButton>(ui::FilledButton::Props{
+      .onPressed = props.onPressed, .style = style, .child = constrained, .autofocus = false});
   return ui::make<QVDisabled>(false, filled);
 }
 

@@ -4,6 +4,8 @@
 
 namespace qv {
 
-ui::ViewPtr QVDisabled::build(const ui::BuildContext&) const { return ui::make<ui::IgnorePointer>(false, child); }
+ui::ViewPtr QVDisabled::build(const ui::BuildContext&) const {
+  return ui::make<ui::IgnorePointer>(false, child);
+}
 
 }  // namespace qv

@@ -31,21 +31,29 @@ std::string replaceAll(std::string s, std::string_view from, std::string_view to
 }
 
 // A box that sets no size of its own.
-ui::ViewPtr unsized(ui::ViewPtr child) { return ui::make<ui::SizedBox>(std::nullopt, std::nullopt, std::move(child)); }
+ui::ViewPtr unsized(ui::ViewPtr child) {
+  return ui::make<ui::SizedBox>(std::nullopt, std::nullopt, std::move(child));
+}
 
 }  // namespace
 
-ui::ViewPtr QVLabel::build(const ui::BuildContext&) const { return ui::make<QVDisabled>(false, renderForViewtype()); }
+ui::ViewPtr QVLabel::build(const ui::BuildContext&) const {
+  return ui::make<QVDisabled>(false, renderForViewtype());
+}
 
 ui::ViewPtr QVLabel::renderForViewtype() const {
   try {
     switch (props.viewType) {
-      case ViewType::form: return renderAsForm();
+      case ViewType::form:
+        return renderAsForm();
       case ViewType::tile:
-      case ViewType::card: return renderAsTile();
-      case ViewType::table: return renderAsTable();
+      case ViewType::card:
+        return renderAsTile();
+      case ViewType::table:
+        return renderAsTable();
       case ViewType::list:
-      case ViewType::orderLine: break;
+      case ViewType::orderLine:
+        break;
     }
     throw NotImplementedException("QVLabel does not support " + toString(props.viewType) + " yet.");
   } catch (...) {
@@ -68,7 +76,9 @@ ui::ViewPtr QVLabel::renderAsForm() const {
 
 ui::ViewPtr QVLabel::renderAsTable() const { return unsized(tableContent()); }
 
-ui::ViewPtr QVLabel::renderAsTile() const { return ui::make<ui::SizedBox>(kTileWidth, std::nullopt, tableContent()); }
+ui::ViewPtr QVLabel::renderAsTile() const {
+  return ui::make<ui::SizedBox>(kTileWidth, std::nullopt, tableContent());
+}
 
 ui::ViewPtr QVLabel::tableContent() const {
   const std::string t = props.label();
@@ -82,8 +92,8 @@ ui::ViewPtr QVLabel::tableContent() const {
 
 ui::ViewPtr QVLabel::renderColor() const {
   const ui::Color color = RgbExtension::toColor(RGB::fromString(props.label()));
-  auto swatch = ui::make<ui::SizedBox>(kSwatchSize, kSwatchSize,
-                                       ui::make<ui::DecoratedBox>(QVBorderDecoration::all(color, kSwatchRadius)));
+  auto swatch = ui::make<ui::SizedBox>(
+      kSwatchSize, kSwatchSize, ui::make<ui::DecoratedBox>(QVBorderDecoration::all(color, kSwatchRadius)));
   return ui::make<ui::Padding>(ui::EdgeInsets::only(kSwatchInset, 0, 0, 0), swatch);
 }
 

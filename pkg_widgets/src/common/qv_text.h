@@ -14,9 +14,9 @@ class QVText : public ui::StatelessView {
     std::optional<ui::Key> key = {};
     std::optional<ui::TextStyle> style = {};  // merged over the ambient default text style
     std::string text = {};
-    std::optional<bool> singleLine = {};      // absent counts as false
-    std::optional<bool> softWrap = {};        // absent: the toolkit's default
-    std::optional<int> maxLines = {};         // absent: no limit
+    std::optional<bool> singleLine = {};  // absent counts as false
+    std::optional<bool> softWrap = {};    // absent: the toolkit's default
+    std::optional<int> maxLines = {};     // absent: no limit
   };
   explicit QVText(Props props) : StatelessView(props.key), props(std::move(props)) {}
 

@@ -17,9 +17,12 @@ int toPixels(double v) { return std::isfinite(v) && v > 0.0 ? static_cast<int>(s
 
 Qt::CursorShape toCursorShape(MouseCursor cursor) {
   switch (cursor) {
-    case MouseCursor::click: return Qt::PointingHandCursor;
-    case MouseCursor::forbidden: return Qt::ForbiddenCursor;
-    case MouseCursor::basic: break;
+    case MouseCursor::click:
+      return Qt::PointingHandCursor;
+    case MouseCursor::forbidden:
+      return Qt::ForbiddenCursor;
+    case MouseCursor::basic:
+      break;
   }
   return Qt::ArrowCursor;
 }
@@ -34,7 +37,8 @@ FilledButtonWidget::FilledButtonWidget(ButtonStyle style, std::function<void()> 
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto* layout = new QHBoxLayout(this);
   const EdgeInsets pad = style_.padding ? style_.padding->resolve(states()) : EdgeInsets{};
-  layout->setContentsMargins(toPixels(pad.left), toPixels(pad.top), toPixels(pad.right), toPixels(pad.bottom));
+  layout->setContentsMargins(toPixels(pad.left), toPixels(pad.top), toPixels(pad.right),
+                             toPixels(pad.bottom));
   layout->setSpacing(0);
   if (child) {
     // The content is drawn only; presses belong to the button.
@@ -80,7 +84,8 @@ void FilledButtonWidget::leaveEvent(QEvent* event) {
 
 void FilledButtonWidget::paintEvent(QPaintEvent*) {
   const WidgetStates s = states();
-  QColor fill = style_.backgroundColor ? toQColor(style_.backgroundColor->resolve(s)) : QColor(Qt::transparent);
+  QColor fill =
+      style_.backgroundColor ? toQColor(style_.backgroundColor->resolve(s)) : QColor(Qt::transparent);
   // The toolkit's own feedback: a light veil of the foreground colour while hovered or pressed.
   if (style_.foregroundColor && (s.count(WidgetState::pressed) || s.count(WidgetState::hovered))) {
     const QColor veil = toQColor(style_.foregroundColor->resolve(s));

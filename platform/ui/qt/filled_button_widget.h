@@ -12,7 +12,8 @@ namespace qv::ui {
 class FilledButtonWidget : public QAbstractButton {
  public:
   // `child` may be null. An empty `onPressed` makes a disabled button.
-  FilledButtonWidget(ButtonStyle style, std::function<void()> onPressed, QWidget* child, QWidget* parent = nullptr);
+  FilledButtonWidget(ButtonStyle style, std::function<void()> onPressed, QWidget* child,
+                     QWidget* parent = nullptr);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

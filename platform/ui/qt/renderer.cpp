@@ -80,9 +80,12 @@ QWidget* renderText(const Text& text, const Element& e, QWidget* parent) {
 
 Qt::Alignment crossAlignment(CrossAxisAlignment a, bool vertical) {
   switch (a) {
-    case CrossAxisAlignment::start: return vertical ? Qt::AlignLeft : Qt::AlignTop;
-    case CrossAxisAlignment::end: return vertical ? Qt::AlignRight : Qt::AlignBottom;
-    case CrossAxisAlignment::center: break;
+    case CrossAxisAlignment::start:
+      return vertical ? Qt::AlignLeft : Qt::AlignTop;
+    case CrossAxisAlignment::end:
+      return vertical ? Qt::AlignRight : Qt::AlignBottom;
+    case CrossAxisAlignment::center:
+      break;
   }
   return vertical ? Qt::AlignHCenter : Qt::AlignVCenter;
 }
@@ -141,7 +144,8 @@ QWidget* renderJsonTree(const JsonTreeView& view, const Element& e, QWidget* par
       if (folded) {
         columns << (it->is_array() ? QStringLiteral("[…]") : QStringLiteral("{…}"));
       } else if (!it->is_structured()) {
-        columns << QString::fromStdString(it->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        columns << QString::fromStdString(
+            it->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
       }
       auto* item = p.item ? new QTreeWidgetItem(p.item, columns) : new QTreeWidgetItem(tree, columns);
       if (it->is_structured() && !folded) pending.push_back({&*it, item, p.depth + 1});
@@ -193,7 +197,8 @@ QWidget* render(const Element& e, QWidget* parent) {
   if (auto* text = dynamic_cast<const Text*>(&v)) return renderText(*text, e, parent);
   if (auto* padding = dynamic_cast<const Padding*>(&v)) {
     const EdgeInsets& p = padding->padding;
-    auto* box = wrap(nullptr, parent, QMargins(toPixels(p.left), toPixels(p.top), toPixels(p.right), toPixels(p.bottom)));
+    auto* box = wrap(nullptr, parent,
+                     QMargins(toPixels(p.left), toPixels(p.top), toPixels(p.right), toPixels(p.bottom)));
     if (QWidget* child = renderChild(e, box)) box->layout()->addWidget(child);
     return box;
   }

@@ -8,7 +8,8 @@
 
 namespace qv::ui {
 
-Window::Window(ViewPtr root, QWidget* parent) : QWidget(parent), tree_(Element::inflate(std::move(root), BuildContext())) {
+Window::Window(ViewPtr root, QWidget* parent)
+    : QWidget(parent), tree_(Element::inflate(std::move(root), BuildContext())) {
   const Theme* theme = &Theme::fallback();
   const auto shells = tree_->findElements<AppShell>();
   if (!shells.empty()) {

@@ -27,9 +27,10 @@ struct Border {
 };
 
 struct BoxDecoration {
-  std::optional<Color> color = {};         // the fill
+  std::optional<Color> color = {};  // the fill
   std::optional<Border> border = {};
-  std::optional<double> borderRadius = {};  // circular corners of this radius on all four corners; none = square
+  std::optional<double> borderRadius =
+      {};  // circular corners of this radius on all four corners; none = square
   BoxShape shape = BoxShape::rectangle;
 };
 

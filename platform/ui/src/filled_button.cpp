@@ -8,11 +8,13 @@ ButtonStyle FilledButton::defaults(const Theme& theme) {
   const Color onSurface = theme.colorScheme.onSurface;
   ButtonStyle s;
   s.backgroundColor = StateProperty<Color>::resolveWith([primary, onSurface](const WidgetStates& states) {
-    if (states.count(WidgetState::disabled)) return Color(0.12, onSurface.red, onSurface.green, onSurface.blue);
+    if (states.count(WidgetState::disabled))
+      return Color(0.12, onSurface.red, onSurface.green, onSurface.blue);
     return primary;
   });
   s.foregroundColor = StateProperty<Color>::resolveWith([onPrimary, onSurface](const WidgetStates& states) {
-    if (states.count(WidgetState::disabled)) return Color(0.38, onSurface.red, onSurface.green, onSurface.blue);
+    if (states.count(WidgetState::disabled))
+      return Color(0.38, onSurface.red, onSurface.green, onSurface.blue);
     return onPrimary;
   });
   s.iconColor = s.foregroundColor;

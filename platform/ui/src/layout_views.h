@@ -39,7 +39,8 @@ class SizedBox : public PrimitiveView {
 // Keeps its child within `constraints`.
 class ConstrainedBox : public PrimitiveView {
  public:
-  ConstrainedBox(BoxConstraints constraints, ViewPtr child) : constraints(constraints), child(std::move(child)) {}
+  ConstrainedBox(BoxConstraints constraints, ViewPtr child)
+      : constraints(constraints), child(std::move(child)) {}
   std::vector<ViewPtr> children() const override { return detail::childList(child); }
   const BoxConstraints constraints;
   const ViewPtr child;

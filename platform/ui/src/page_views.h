@@ -13,9 +13,9 @@ namespace qv::ui {
 class AppShell : public PrimitiveView {
  public:
   struct Props {
-    std::string title = {};                    // the window title
-    ViewPtr home = {};                         // the home screen
-    std::shared_ptr<const Theme> theme = {};   // null: the toolkit's fallback theme
+    std::string title = {};                   // the window title
+    ViewPtr home = {};                        // the home screen
+    std::shared_ptr<const Theme> theme = {};  // null: the toolkit's fallback theme
   };
   explicit AppShell(Props props) : props(std::move(props)) {}
 

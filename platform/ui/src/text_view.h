@@ -30,7 +30,8 @@ class Text : public PrimitiveView {
 
 class DefaultTextStyle : public PrimitiveView {
  public:
-  DefaultTextStyle(TextDefaults defaults, ViewPtr child) : defaults(std::move(defaults)), child(std::move(child)) {}
+  DefaultTextStyle(TextDefaults defaults, ViewPtr child)
+      : defaults(std::move(defaults)), child(std::move(child)) {}
 
   std::vector<ViewPtr> children() const override { return {child}; }
   BuildContext childContext(const BuildContext& context) const override {

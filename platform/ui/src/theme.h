@@ -40,9 +40,9 @@ class Theme {
  public:
   ColorScheme colorScheme;
   FilledButtonThemeData filledButtonTheme;
-  TextStyle bodyText;     // the page's default text
-  TextStyle labelText;    // button labels
-  TextStyle titleText;    // the app bar title
+  TextStyle bodyText;   // the page's default text
+  TextStyle labelText;  // button labels
+  TextStyle titleText;  // the app bar title
 
   // The toolkit's default theme: a light scheme with a steel-blue primary colour.
   static const Theme& fallback();

@@ -10,8 +10,9 @@ const Color kRed(1, 1, 0, 0);
 
 TEST(ButtonStyleTest, StatePropertyAllGivesOneValueInEveryState) {
   const auto p = StateProperty<Color>::all(kGreen);
-  for (const WidgetStates& s : {WidgetStates{}, WidgetStates{WidgetState::pressed}, WidgetStates{WidgetState::hovered},
-                                WidgetStates{WidgetState::disabled, WidgetState::focused}}) {
+  for (const WidgetStates& s :
+       {WidgetStates{}, WidgetStates{WidgetState::pressed}, WidgetStates{WidgetState::hovered},
+        WidgetStates{WidgetState::disabled, WidgetState::focused}}) {
     EXPECT_EQ(p.resolve(s), kGreen);
   }
 }

@@ -43,7 +43,8 @@ class Broken : public StatelessView {
 
 TEST(ElementTest, InflatesCompositesDownToPrimitivesInOrder) {
   auto tree = Element::inflate(
-      make<Column>(FlexProps{.children = {make<Greeting>("a"), make<Padding>(EdgeInsets::all(2), make<Greeting>("b"))}}),
+      make<Column>(FlexProps{
+          .children = {make<Greeting>("a"), make<Padding>(EdgeInsets::all(2), make<Greeting>("b"))}}),
       BuildContext());
   std::vector<std::string> texts;
   for (const Text* t : tree->findAll<Text>()) texts.push_back(t->props.text);
@@ -66,11 +67,11 @@ TEST(ElementTest, ChildrenBuildInTheContextTheirParentGives) {
   theme->bodyText.fontSize = 30.0;
   TextDefaults mono{.style = TextStyle{.fontFamily = "Mono"}};
   auto tree = Element::inflate(
-      make<AppShell>(AppShell::Props{.title = "t",
-                                     .home = make<Column>(FlexProps{.children = {
-                                         make<Greeting>("plain"),
-                                         make<DefaultTextStyle>(mono, make<Greeting>("mono"))}}),
-                                     .theme = theme}),
+      make<AppShell>(AppShell::Props{
+          .title = "t",
+          .home = make<Column>(FlexProps{
+              .children = {make<Greeting>("plain"), make<DefaultTextStyle>(mono, make<Greeting>("mono"))}}),
+          .theme = theme}),
       BuildContext());
   const auto texts = tree->findElements<Text>();
   ASSERT_EQ(texts.size(), 2u);

@@ -3,9 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
-#include <QImage>
 #include <QTest>
 #include <QTreeWidget>
 #include <stdexcept>
@@ -18,8 +18,10 @@ namespace qv::ui {
 namespace {
 
 ViewPtr shell(ViewPtr home) {
-  return make<AppShell>(AppShell::Props{.title = "Title", .home = make<Page>(Page::Props{
-      .appBar = make<AppBar>(make<Text>(Text::Props{.text = "Title"})), .body = make<Center>(std::move(home))})});
+  return make<AppShell>(AppShell::Props{
+      .title = "Title",
+      .home = make<Page>(Page::Props{.appBar = make<AppBar>(make<Text>(Text::Props{.text = "Title"})),
+                                     .body = make<Center>(std::move(home))})});
 }
 
 ViewPtr button(std::function<void()> onPressed, std::string label = "go") {
@@ -33,7 +35,8 @@ bool drawsColour(QWidget* w, QColor c) {
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const QColor p = image.pixelColor(x, y);
-      if (std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) + std::abs(p.blue() - c.blue()) < 30) return true;
+      if (std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) + std::abs(p.blue() - c.blue()) < 30)
+        return true;
     }
   }
   return false;
@@ -83,10 +86,13 @@ TEST(RendererTest, ButtonWithoutActionIsDisabled) {
 
 TEST(RendererTest, TextTakesItsResolvedStyleAndWrapping) {
   const Color red(1, 1, 0, 0);
-  Window w(make<Column>(FlexProps{.children = {
-      make<Text>(Text::Props{.text = "wraps", .style = TextStyle{.color = red, .fontSize = 20.0, .fontWeight = 700}}),
-      make<Padding>(EdgeInsets{},
-                    make<Text>(Text::Props{.text = "one line", .softWrap = false, .overflow = TextOverflow::fade}))},
+  Window w(make<Column>(FlexProps{
+      .children = {make<Text>(
+                       Text::Props{.text = "wraps",
+                                   .style = TextStyle{.color = red, .fontSize = 20.0, .fontWeight = 700}}),
+                   make<Padding>(EdgeInsets{}, make<Text>(Text::Props{.text = "one line",
+                                                                      .softWrap = false,
+                                                                      .overflow = TextOverflow::fade}))},
       .crossAxisAlignment = CrossAxisAlignment::start}));
   const auto labels = w.findChildren<QLabel*>();
   ASSERT_EQ(labels.size(), 2);
@@ -105,8 +111,10 @@ TEST(RendererTest, TextTakesItsResolvedStyleAndWrapping) {
 
 TEST(RendererTest, OverflowingSingleLineFadesOutAtTheRightEdge) {
   const TextStyle black{.color = Color(1, 0, 0, 0), .fontSize = 20.0};
-  Window w(make<SizedBox>(120.0, 40.0, make<Text>(Text::Props{.text = std::string(40, 'M'), .style = black,
-                                                              .softWrap = false, .overflow = TextOverflow::fade})));
+  Window w(make<SizedBox>(
+      120.0, 40.0,
+      make<Text>(Text::Props{
+          .text = std::string(40, 'M'), .style = black, .softWrap = false, .overflow = TextOverflow::fade})));
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   auto* label = w.findChild<QLabel*>();
@@ -143,8 +151,9 @@ TEST(RendererTest, SizedAndPaddedBoxesKeepTheirSizes) {
 TEST(RendererTest, UnboundedConstraintsDoNotShrinkTheChild) {
   Window w(shell(make<FilledButton>(FilledButton::Props{
       .onPressed = [] {},
-      .child = make<ConstrainedBox>(BoxConstraints{}, make<Padding>(EdgeInsets::only(20, 0, 20, 0),
-                                                                    make<Text>(Text::Props{.text = "MERGE"})))})));
+      .child = make<ConstrainedBox>(
+          BoxConstraints{},
+          make<Padding>(EdgeInsets::only(20, 0, 20, 0), make<Text>(Text::Props{.text = "MERGE"})))})));
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   QAbstractButton* b = onlyButton(w);
@@ -176,7 +185,8 @@ TEST(RendererTest, JsonTreeListsMembersInTheirOrder) {
 
 TEST(RendererTest, DeeplyNestedJsonIsFoldedInsteadOfExhaustingTheStack) {
   const int depth = 100000;
-  Window w(make<JsonTreeView>(nlohmann::ordered_json::parse(std::string(depth, '[') + std::string(depth, ']'))));
+  Window w(
+      make<JsonTreeView>(nlohmann::ordered_json::parse(std::string(depth, '[') + std::string(depth, ']'))));
   auto* tree = w.findChild<QTreeWidget*>();
   ASSERT_NE(tree, nullptr);
   int levels = 0;

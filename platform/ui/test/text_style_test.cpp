@@ -9,26 +9,34 @@ const Color kRed(1, 1, 0, 0);
 const Color kBlue(1, 0, 0, 1);
 
 TEST(TextStyleTest, MergeTakesOnlyWhatTheArgumentSets) {
-  const TextStyle base{.color = kRed, .fontFamily = "Sans", .fontSize = 14.0, .fontWeight = 400, .italic = false};
+  const TextStyle base{
+      .color = kRed, .fontFamily = "Sans", .fontSize = 14.0, .fontWeight = 400, .italic = false};
   EXPECT_EQ(base.merge(TextStyle{}), base);
 
   const TextStyle merged = base.merge(TextStyle{.color = kBlue, .italic = true});
-  EXPECT_EQ(merged, (TextStyle{.color = kBlue, .fontFamily = "Sans", .fontSize = 14.0, .fontWeight = 400, .italic = true}));
+  EXPECT_EQ(
+      merged,
+      (TextStyle{.color = kBlue, .fontFamily = "Sans", .fontSize = 14.0, .fontWeight = 400, .italic = true}));
 
   // An empty base takes everything from the argument.
   EXPECT_EQ(TextStyle{}.merge(base), base);
 }
 
 TEST(TextStyleTest, TextCompletesItsSettingsFromTheAmbientDefaults) {
-  TextDefaults ambient{.style = TextStyle{.color = kRed, .fontSize = 14.0}, .softWrap = true,
-                       .overflow = TextOverflow::clip, .maxLines = 3};
+  TextDefaults ambient{.style = TextStyle{.color = kRed, .fontSize = 14.0},
+                       .softWrap = true,
+                       .overflow = TextOverflow::clip,
+                       .maxLines = 3};
   const BuildContext context = BuildContext().withDefaultText(ambient);
 
   const Text plain(Text::Props{.text = "a"});
   EXPECT_EQ(plain.resolve(context), ambient);
 
-  const Text own(Text::Props{.text = "a", .style = TextStyle{.color = kBlue}, .softWrap = false,
-                             .overflow = TextOverflow::fade, .maxLines = 1});
+  const Text own(Text::Props{.text = "a",
+                             .style = TextStyle{.color = kBlue},
+                             .softWrap = false,
+                             .overflow = TextOverflow::fade,
+                             .maxLines = 1});
   const TextDefaults r = own.resolve(context);
   EXPECT_EQ(r.style, (TextStyle{.color = kBlue, .fontSize = 14.0}));
   EXPECT_FALSE(r.softWrap);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace qv::detail {
 
 DecodeBudget::DecodeBudget(const DecodeLimits& limits) : limits_(limits), inflate_{limits.inflatedBytes, 0} {}
@@ -34,20 +33,20 @@ void DecodeBudget::failTree(std::string_view member) const {
   const std::string name(member);
   if (limits_.xmlTreeBytesPerMember <= limits_.xmlTreeBytes - std::min(tree_, limits_.xmlTreeBytes)) {
     throw BudgetExceeded("XML of '" + name + "' is too large: its tree needs more than " +
-                          std::to_string(limits_.xmlTreeBytesPerMember) + " bytes of memory");
+                         std::to_string(limits_.xmlTreeBytesPerMember) + " bytes of memory");
   }
   throw BudgetExceeded("Workbook is too large: its XML trees need more than " +
-                        std::to_string(limits_.xmlTreeBytes) + " bytes of memory (member '" + name + "')");
+                       std::to_string(limits_.xmlTreeBytes) + " bytes of memory (member '" + name + "')");
 }
 
 void DecodeBudget::failCells() const {
   throw BudgetExceeded("Workbook is too large: more than " + std::to_string(limits_.cells) +
-                        " cells in its tables" + place());
+                       " cells in its tables" + place());
 }
 
 void DecodeBudget::failText() const {
   throw BudgetExceeded("Workbook is too large: more than " + std::to_string(limits_.textBytes) +
-                        " bytes of cell text" + place());
+                       " bytes of cell text" + place());
 }
 
 std::string DecodeBudget::outOfMemoryMessage() const {

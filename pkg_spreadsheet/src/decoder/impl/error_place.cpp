@@ -20,7 +20,8 @@ void rethrowWithPlace(const std::string& place) {
 
 std::string cellName(std::int64_t column, std::int64_t row) {
   std::string letters;
-  for (std::int64_t c = column; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char('A' + (c - 1) % 26));
+  for (std::int64_t c = column; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), char('A' + (c - 1) % 26));
   return letters + std::to_string(row);
 }
 

@@ -21,9 +21,9 @@ struct IsoDateTime {
 namespace {
 
 constexpr std::int64_t kMsPerDay = 86400000;
-constexpr std::int64_t kMaxDays = 100000000;                  // either side of 1970
-constexpr std::int64_t kMaxEpochMs = kMaxDays * kMsPerDay;     // 8.64e15
-constexpr std::int64_t kMaxEpochUs = kMaxEpochMs * 1000;       // 8.64e18, still within int64
+constexpr std::int64_t kMaxDays = 100000000;                // either side of 1970
+constexpr std::int64_t kMaxEpochMs = kMaxDays * kMsPerDay;  // 8.64e15
+constexpr std::int64_t kMaxEpochUs = kMaxEpochMs * 1000;    // 8.64e18, still within int64
 
 using Civil = CivilTime;
 
@@ -54,8 +54,12 @@ Civil civilFromEpochSeconds(std::int64_t seconds) {
   const std::int64_t mp = (5 * doy + 2) / 153;
   const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
   const std::int64_t m = mp + (mp < 10 ? 3 : -9);
-  return Civil{yoe + era * 400 + (m <= 2), static_cast<int>(m), static_cast<int>(d),
-               static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60)};
+  return Civil{yoe + era * 400 + (m <= 2),
+               static_cast<int>(m),
+               static_cast<int>(d),
+               static_cast<int>(rest / 3600),
+               static_cast<int>(rest / 60 % 60),
+               static_cast<int>(rest % 60)};
 }
 
 // Seconds since the epoch of a local wall-clock time; mktime settles gaps and out-of-range fields.
@@ -79,8 +83,12 @@ std::optional<Civil> epochSecondsToLocal(std::int64_t seconds) {
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return std::nullopt;
-  return Civil{static_cast<std::int64_t>(tm.tm_year) + 1900, tm.tm_mon + 1, tm.tm_mday,
-               tm.tm_hour, tm.tm_min, tm.tm_sec};
+  return Civil{static_cast<std::int64_t>(tm.tm_year) + 1900,
+               tm.tm_mon + 1,
+               tm.tm_mday,
+               tm.tm_hour,
+               tm.tm_min,
+               tm.tm_sec};
 }
 
 // `value` (not negative) in decimal, zero-padded to `width` digits.

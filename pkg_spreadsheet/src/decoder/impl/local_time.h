@@ -55,8 +55,8 @@ class SerialClock {
   std::optional<CivilTime> fieldsOf(const IsoDateTime& iso);
   // The serial's elapsed time after `base` (local midnight of the given day, worked out on first use), as
   // local time; `total` receives the epoch milliseconds. Throws qv::RangeError out of range.
-  CivilTime localAfter(std::optional<std::int64_t>& base, int year, int month, int day, const SerialNumber& serial,
-                       std::int64_t& total);
+  CivilTime localAfter(std::optional<std::int64_t>& base, int year, int month, int day,
+                       const SerialNumber& serial, std::int64_t& total);
 
   std::optional<std::int64_t> dateBaseMs_, timeBaseMs_;
   std::array<Day, 256> days_{};

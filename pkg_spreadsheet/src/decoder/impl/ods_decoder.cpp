@@ -1,10 +1,9 @@
 #include "pkg_spreadsheet/src/decoder/impl/ods_decoder.h"
 
 #include <algorithm>
+#include <pugixml.hpp>
 #include <utility>
 #include <variant>
-
-#include <pugixml.hpp>
 
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
@@ -79,8 +78,8 @@ void OdsDecoder::parseContent(detail::ZipArchive& archive) {
   // A missing content member reads as an empty text, which the XML reader refuses.
   const auto index = archive.find(kContentPath);
   budget_.setPlace(kContentPath);
-  const detail::XmlDocument document(index ? archive.read(*index, &budget_.inflate()) : detail::MemberBuffer(),
-                                     kContentPath, &budget_);
+  const detail::XmlDocument document(
+      index ? archive.read(*index, &budget_.inflate()) : detail::MemberBuffer(), kContentPath, &budget_);
   parseStyles(document.root());
 
   // One walk gives every table its rows, those of the tables nested in it included, in document order. A
@@ -174,10 +173,11 @@ void OdsDecoder::parseTable(const std::string& name, const std::vector<pugi::xml
   normalizeTable(state.table);
 }
 
-bool OdsDecoder::isEmptyRowElement(pugi::xml_node row, TableState& state, const std::vector<pugi::xml_node>& rows,
-                                   std::size_t position) {
+bool OdsDecoder::isEmptyRowElement(pugi::xml_node row, TableState& state,
+                                   const std::vector<pugi::xml_node>& rows, std::size_t position) {
   if (nested_) {
-    if (const auto found = emptyRows_.find(row.internal_object()); found != emptyRows_.end()) return found->second;
+    if (const auto found = emptyRows_.find(row.internal_object()); found != emptyRows_.end())
+      return found->second;
   }
   bool empty = true;
   std::int64_t column = 1;
@@ -189,7 +189,8 @@ bool OdsDecoder::isEmptyRowElement(pugi::xml_node row, TableState& state, const 
       }
     } catch (const Error&) {
       std::int64_t line = 1;
-      for (std::size_t i = 0; i < position; ++i) line += repeatForPlace(rows[i], "table:number-rows-repeated");
+      for (std::size_t i = 0; i < position; ++i)
+        line += repeatForPlace(rows[i], "table:number-rows-repeated");
       state.rethrowAt(column, line);
     }
     column += repeatForPlace(cell, "table:number-columns-repeated");
@@ -201,14 +202,17 @@ bool OdsDecoder::isEmptyRowElement(pugi::xml_node row, TableState& state, const 
 std::vector<pugi::xml_node> OdsDecoder::findCells(pugi::xml_node row) {
   std::vector<pugi::xml_node> cells;
   for (pugi::xml_node child = row.first_child(); child; child = child.next_sibling()) {
-    if (detail::isElement(child, "table:table-cell") || detail::isElement(child, "table:covered-table-cell")) {
+    if (detail::isElement(child, "table:table-cell") ||
+        detail::isElement(child, "table:covered-table-cell")) {
       cells.push_back(child);
     }
   }
   return cells;
 }
 
-std::int64_t OdsDecoder::getRowRepeated(pugi::xml_node row) { return readRepeat(row, "table:number-rows-repeated"); }
+std::int64_t OdsDecoder::getRowRepeated(pugi::xml_node row) {
+  return readRepeat(row, "table:number-rows-repeated");
+}
 
 std::int64_t OdsDecoder::getCellRepeated(pugi::xml_node cell) {
   return readRepeat(cell, "table:number-columns-repeated");
@@ -250,7 +254,8 @@ OdsDecoder::DecodedRow OdsDecoder::decodeRow(pugi::xml_node row, TableState& sta
     }
     const bool present = !std::holds_alternative<std::monostate>(cellValues[i]);
     if (repeat <= 0) {
-      if (present) decoded.filledLength = std::max(decoded.filledLength, static_cast<std::int64_t>(values.size()));
+      if (present)
+        decoded.filledLength = std::max(decoded.filledLength, static_cast<std::int64_t>(values.size()));
       continue;
     }
     state.guard.checkRowGrowth(static_cast<std::int64_t>(values.size()), repeat);
@@ -290,8 +295,10 @@ void OdsDecoder::appendRow(DecodedRow& row, bool keep, TableState& state) {
     table.rows.push_back(row.values);
     table.rowStyles.push_back(styles);
   }
-  if (keep) table.rows.push_back(row.values);
-  else table.rows.push_back(std::move(row.values));
+  if (keep)
+    table.rows.push_back(row.values);
+  else
+    table.rows.push_back(std::move(row.values));
   table.rowStyles.push_back(std::move(styles));
   countFilledRow(table, table.rows.back());
 }
@@ -314,7 +321,8 @@ CellValue OdsDecoder::readCell(pugi::xml_node cell) {
   if (type == "date") return clock_.isoDateTimeText(requiredAttribute(cell, "office:date-value"));
   if (type == "time") {
     const std::string_view text = requiredAttribute(cell, "office:time-value");
-    std::string time = StringExtension::getRange(text, 2, static_cast<std::int64_t>(text::utf16Length(text)) - 1);
+    std::string time =
+        StringExtension::getRange(text, 2, static_cast<std::int64_t>(text::utf16Length(text)) - 1);
     for (char& c : time) {
       if (c == 'H' || c == 'M' || c == '|') c = ':';
     }

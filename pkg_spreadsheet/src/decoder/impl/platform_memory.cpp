@@ -31,10 +31,12 @@ void freeLargeBlock(void* block, std::size_t size) noexcept { ::munmap(block, si
 #else
 
 void* allocateLargeBlock(std::size_t size) noexcept {
-  return ::operator new(size, std::align_val_t{kLargeBlockAlign}, std::nothrow);
+  return ::operator new (size, std::align_val_t{kLargeBlockAlign}, std::nothrow);
 }
 
-void freeLargeBlock(void* block, std::size_t) noexcept { ::operator delete(block, std::align_val_t{kLargeBlockAlign}); }
+void freeLargeBlock(void* block, std::size_t) noexcept {
+  ::operator delete (block, std::align_val_t{kLargeBlockAlign});
+}
 
 #endif
 

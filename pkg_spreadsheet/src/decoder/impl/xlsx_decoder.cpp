@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <pugixml.hpp>
 #include <utility>
 #include <variant>
-
-#include <pugixml.hpp>
 
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
@@ -21,7 +20,8 @@ namespace {
 
 constexpr std::string_view kRelationshipsPath = "xl/_rels/workbook.xml.rels";
 constexpr std::string_view kWorkbookPath = "xl/workbook.xml";
-constexpr std::string_view kRelationshipsNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view kRelationshipsNs =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view kStylesType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 constexpr std::string_view kWorksheetType =
@@ -115,8 +115,7 @@ std::vector<std::int64_t> cellCoordsFromCellId(std::string_view cellId) {
       if (const char32_t letter = letterOnly(c)) letters.push_back(char(letter));
     }
   }
-  const std::string rowText =
-      StringExtension::getRange(cellId, static_cast<std::int64_t>(letters.size()));
+  const std::string rowText = StringExtension::getRange(cellId, static_cast<std::int64_t>(letters.size()));
   const auto row = text::parseInt(rowText);
   if (!row) throw FormatException("Invalid cell reference: '" + std::string(cellId) + "'");
   return {lettersToNumeric(letters), *row};
@@ -242,9 +241,12 @@ XlsxDecoder::NumberKind XlsxDecoder::numberKindOf(std::int64_t formatId) const {
     if (code == "General") return NumberKind::number;
     if (code == "0.0") return NumberKind::oneDecimal;
     if (code == "@") return NumberKind::text;
-    if (code == "dd/mm/yy" || code == "dd/mm/yyyy") id = 14;
-    else if (code == "hh:mm:ss") id = 18;
-    else if (code.find("#0") != std::string::npos) return NumberKind::number;
+    if (code == "dd/mm/yy" || code == "dd/mm/yyyy")
+      id = 14;
+    else if (code == "hh:mm:ss")
+      id = 18;
+    else if (code.find("#0") != std::string::npos)
+      return NumberKind::number;
   }
   if ((id >= 14 && id <= 17) || id == 22) return NumberKind::dateTime;
   if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47)) return NumberKind::time;
@@ -339,7 +341,8 @@ std::string XlsxDecoder::parseSharedString(pugi::xml_node item) const {
 void XlsxDecoder::parseContent() {
   const auto workbook = readRequiredMember(std::string(kWorkbookPath));
   DecodedMembers decoded;
-  detail::forEachDescendant(workbook->root(), "sheet", [&](pugi::xml_node sheet) { parseTable(sheet, decoded); });
+  detail::forEachDescendant(workbook->root(), "sheet",
+                            [&](pugi::xml_node sheet) { parseTable(sheet, decoded); });
 }
 
 void XlsxDecoder::parseTable(pugi::xml_node sheet, DecodedMembers& decoded) {
@@ -362,7 +365,8 @@ void XlsxDecoder::parseTable(pugi::xml_node sheet, DecodedMembers& decoded) {
     if (entry && *entry == source) return;  // the same name again: decoding again gives the same table
     const SpreadsheetTable& original = tables_[source].second;
     budget_.setPlace(member, name);
-    budget_.addCells(static_cast<std::int64_t>(original.rows.size()) * std::max<std::int64_t>(original.maxCols, 1));
+    budget_.addCells(static_cast<std::int64_t>(original.rows.size()) *
+                     std::max<std::int64_t>(original.maxCols, 1));
     for (const auto& row : original.rows) {
       for (const CellValue& value : row) {
         if (const auto* text = std::get_if<std::string>(&value)) budget_.addText(text->size());
@@ -414,7 +418,8 @@ void XlsxDecoder::parseRow(pugi::xml_node row, TableState& state) {
   pugi::xml_node cell;
   std::int64_t rowNumber = 0;
   try {
-    for (cell = detail::nextElement(row.first_child(), "c"); cell; cell = detail::nextElement(cell.next_sibling(), "c")) {
+    for (cell = detail::nextElement(row.first_child(), "c"); cell;
+         cell = detail::nextElement(cell.next_sibling(), "c")) {
       parseCell(cell, state, values, styles);
     }
     rowNumber = readInteger(requiredAttribute(row, "r", state.member));
@@ -429,7 +434,8 @@ void XlsxDecoder::parseRow(pugi::xml_node row, TableState& state) {
       table.rows.resize(static_cast<std::size_t>(rowNumber - 1));
       table.rowStyles.resize(static_cast<std::size_t>(rowNumber - 1));
     }
-    state.guard.addRows(static_cast<std::int64_t>(table.rows.size()), 1, static_cast<std::int64_t>(values.size()));
+    state.guard.addRows(static_cast<std::int64_t>(table.rows.size()), 1,
+                        static_cast<std::int64_t>(values.size()));
     state.lastRowLength = values.size();
     table.rows.push_back(std::move(values));
     table.rowStyles.push_back(std::move(styles));
@@ -445,12 +451,16 @@ void XlsxDecoder::parseCell(pugi::xml_node cell, TableState& state, std::vector<
                             std::vector<StyleRef>& styles) {
   // The three attributes a cell can have, in one pass over its attributes.
   std::optional<std::string_view> reference, type, styleIndex;
-  for (pugi::xml_attribute attribute = cell.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+  for (pugi::xml_attribute attribute = cell.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
     const char* name = attribute.name();
     if (name[0] == 0 || name[1] != 0) continue;
-    if (name[0] == 'r' && !reference) reference = attribute.value();
-    else if (name[0] == 't' && !type) type = attribute.value();
-    else if (name[0] == 's' && !styleIndex) styleIndex = attribute.value();
+    if (name[0] == 'r' && !reference)
+      reference = attribute.value();
+    else if (name[0] == 't' && !type)
+      type = attribute.value();
+    else if (name[0] == 's' && !styleIndex)
+      styleIndex = attribute.value();
   }
   if (!reference) missingAttribute("r", "c", state.member);
   const std::int64_t column = columnOfCellId(*reference);
@@ -505,7 +515,8 @@ void XlsxDecoder::parseCell(pugi::xml_node cell, TableState& state, std::vector<
   countFilledColumn(state.table, values, values.back());
 }
 
-CellValue XlsxDecoder::parseNumberCell(pugi::xml_node cell, std::optional<std::string_view> styleIndex) const {
+CellValue XlsxDecoder::parseNumberCell(pugi::xml_node cell,
+                                       std::optional<std::string_view> styleIndex) const {
   std::string scratch;
   const std::string_view text = detail::directTextView(firstV(cell), scratch);
   if (!styleIndex) return toCellValue(readNumber(text));

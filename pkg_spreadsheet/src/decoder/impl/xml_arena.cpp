@@ -34,7 +34,9 @@ bool metered(std::size_t size) {
 
 }  // namespace
 
-XmlTreeMeter::XmlTreeMeter(std::uint64_t limit) : limit_(limit), previous_(activeMeter) { activeMeter = this; }
+XmlTreeMeter::XmlTreeMeter(std::uint64_t limit) : limit_(limit), previous_(activeMeter) {
+  activeMeter = this;
+}
 
 XmlTreeMeter::~XmlTreeMeter() { activeMeter = previous_; }
 

@@ -91,8 +91,8 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudg
     }
   }
   if (elements != 1) {
-    throw FormatException("Invalid XML in '" + name + "': " +
-                          (elements == 0 ? "no root element" : "more than one root element"));
+    throw FormatException("Invalid XML in '" + name +
+                          "': " + (elements == 0 ? "no root element" : "more than one root element"));
   }
   if (budget) budget->addTree(meter->used());
 }

@@ -269,8 +269,8 @@ class MarkupScan {
       }
       if (p == digits || *p != ';') return fail(start, "malformed character reference");
       if (!isXmlChar(code)) {
-        return fail(start,
-                    "character reference " + quoted(start, p + 1) + " to a character that XML does not allow");
+        return fail(
+            start, "character reference " + quoted(start, p + 1) + " to a character that XML does not allow");
       }
       return p + 1;
     }

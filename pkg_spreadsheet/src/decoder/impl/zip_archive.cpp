@@ -100,7 +100,8 @@ MemberBuffer ZipArchive::read(std::uint64_t index, InflateBudget* budget) const 
   if (zip_stat_index(archive_, index, 0, &stat) != 0) {
     throw FormatException("Invalid ZIP archive: " + std::string(zip_strerror(archive_)));
   }
-  const std::string name = (stat.valid & ZIP_STAT_NAME) && stat.name ? stat.name : "#" + std::to_string(index);
+  const std::string name =
+      (stat.valid & ZIP_STAT_NAME) && stat.name ? stat.name : "#" + std::to_string(index);
   if (!(stat.valid & ZIP_STAT_SIZE)) {
     throw FormatException("Invalid ZIP member '" + name + "': unknown size");
   }
