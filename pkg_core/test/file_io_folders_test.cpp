@@ -25,6 +25,13 @@ TEST(FileIoFoldersTest, ParentFolder) {
   for (const auto& c : cases) EXPECT_EQ(parentFolder(c.path), c.parent) << "'" << c.path << "'";
 }
 
+// The two parts as written: the home folder "/" gives "//Documents", as the standard folders always have.
+TEST(FileIoFoldersTest, JoinPath) {
+  EXPECT_EQ(joinPath("home", "Documents"), "home/Documents");
+  EXPECT_EQ(joinPath("/", "Documents"), "//Documents");
+  EXPECT_EQ(joinPath(".", ".fonts"), "./.fonts");
+}
+
 // Only a folder counts, also one reached through a link; a file, a missing path or a dangling link does not.
 TEST(FileIoFoldersTest, FolderExists) {
   const qv::test::TempDir dir;

@@ -47,7 +47,7 @@ std::string followLinks(const std::string& path) {
       }
       link.resize(link.size() * 2);  // changed meanwhile, or a link that reports no size
     }
-    target = link.starts_with('/') ? link : parentFolder(target) + "/" + link;
+    target = link.starts_with('/') ? link : joinPath(parentFolder(target), link);
   }
 }
 
@@ -216,6 +216,8 @@ bool folderExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+std::string joinPath(const std::string& folder, const std::string& name) { return folder + "/" + name; }
 
 std::string parentFolder(const std::string& path) {
   // The last run of "/" with a non-separator on both sides.

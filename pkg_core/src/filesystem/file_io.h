@@ -89,4 +89,7 @@ bool folderExists(const std::string& path);
 // characters; "/" for a file directly under the root; "." when the path has no folder part.
 std::string parentFolder(const std::string& path);
 
+// `name` in `folder`: the two joined by "/", as written (a folder that already ends in "/" gives "//").
+std::string joinPath(const std::string& folder, const std::string& name);
+
 }  // namespace qv::fileio

@@ -20,9 +20,6 @@
 namespace qv {
 namespace {
 
-// The platform separator itself; FileExtension::pathSeparator would resolve these very folders.
-constexpr const char* kSeparator = "/";
-
 const Logger& logger() { return Logger::get("QVPaths"); }
 
 std::string executablePath() {
@@ -75,7 +72,7 @@ void QVPaths::initHome() {
 }
 
 void QVPaths::initDocuments() {
-  const std::string path = home_ + kSeparator + "Documents";
+  const std::string path = fileio::joinPath(home_, "Documents");
   if (!fileio::folderExists(path)) {
     throw Exception("Unhandled resolver for 'documents' folder in " + home_ + ".");
   }
@@ -84,14 +81,14 @@ void QVPaths::initDocuments() {
 }
 
 void QVPaths::initDownloads() {
-  const std::string path = home_ + kSeparator + "Downloads";
+  const std::string path = fileio::joinPath(home_, "Downloads");
   if (!fileio::folderExists(path)) throw Exception("Unhandled resolver for 'downloads' folder.");
   downloads_ = path;
   logger().config("downloads: " + downloads_);
 }
 
 void QVPaths::initFonts() {
-  fonts_ = home_ + kSeparator + ".fonts";
+  fonts_ = fileio::joinPath(home_, ".fonts");
   // EEXIST counts as success only when a folder is what exists there (made meanwhile by someone else);
   // a file or anything else in its place fails as the folder cannot be made.
   if (!fileio::folderExists(fonts_) && ::mkdir(fonts_.c_str(), 0777) != 0) {
