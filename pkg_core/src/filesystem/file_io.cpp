@@ -147,7 +147,15 @@ void AtomicFileWriter::commit() {
   }
 }
 
-RegularFile::RegularFile(const std::string& path) : path_(path) {
+namespace {
+
+[[noreturn]] void throwFileTooLarge(const std::string& path, std::uint64_t maxBytes) {
+  throw FileSystemException("File is larger than the limit of " + std::to_string(maxBytes) + " bytes", path);
+}
+
+}  // namespace
+
+RegularFile::RegularFile(const std::string& path, std::uint64_t maxBytes) : path_(path), maxBytes_(maxBytes) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) throwFileError("Cannot open file", path, errno);
   struct stat st {};
@@ -166,6 +174,10 @@ RegularFile::RegularFile(const std::string& path) : path_(path) {
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
   size_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  if (size_ > maxBytes_) {
+    ::close(fd_);
+    throwFileTooLarge(path, maxBytes_);
+  }
 }
 
 RegularFile::~RegularFile() { ::close(fd_); }
@@ -173,35 +185,31 @@ RegularFile::~RegularFile() { ::close(fd_); }
 std::size_t RegularFile::read(char* out, std::size_t count) {
   for (;;) {
     const ssize_t n = ::read(fd_, out, count);
-    if (n >= 0) return static_cast<std::size_t>(n);
+    if (n >= 0) {
+      read_ += static_cast<std::uint64_t>(n);
+      if (read_ > maxBytes_) throwFileTooLarge(path_, maxBytes_);
+      return static_cast<std::size_t>(n);
+    }
     if (errno != EINTR) throwFileError("Cannot read file", path_, errno);
   }
 }
 
-void throwFileTooLarge(const std::string& path, std::uint64_t maxBytes) {
-  throw FileSystemException("File is larger than the limit of " + std::to_string(maxBytes) + " bytes", path);
-}
-
 std::string readBytes(const std::string& path, std::uint64_t maxBytes) {
-  RegularFile file(path);
-  if (file.size() > maxBytes) throwFileTooLarge(path, maxBytes);
+  RegularFile file(path, maxBytes);
   std::string bytes;
-  // The size known at opening is what is read in the common case; a file that grows gets more room.
+  // The size known at opening is what is read in the common case; a file that grows gets more room, up to
+  // one byte past the limit, which is enough for the read to see that the file goes over it.
   bytes.resize(static_cast<std::size_t>(file.size()) + 1);
+  const std::uint64_t room = maxBytes < std::numeric_limits<std::uint64_t>::max() ? maxBytes + 1 : maxBytes;
   std::size_t held = 0;
   for (;;) {
     if (held == bytes.size()) {
-      if (held > maxBytes) throwFileTooLarge(path, maxBytes);
-      // One byte past the limit is room enough to see that the file goes over it.
-      const std::uint64_t room =
-          maxBytes < std::numeric_limits<std::uint64_t>::max() ? maxBytes + 1 : maxBytes;
       bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(room, std::uint64_t{held} * 2 + 65536)));
     }
     const std::size_t n = file.read(bytes.data() + held, bytes.size() - held);
     if (n == 0) break;
     held += n;
   }
-  if (held > maxBytes) throwFileTooLarge(path, maxBytes);
   bytes.resize(held);
   return bytes;
 }

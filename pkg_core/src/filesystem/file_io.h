@@ -50,9 +50,10 @@ class AtomicFileWriter {
 // check is made on the open descriptor, so the path cannot change in between.
 class RegularFile {
  public:
-  // Opens `path`. Throws qv::FileSystemException naming the path when it cannot be opened or is not a
-  // regular file.
-  explicit RegularFile(const std::string& path);
+  // Opens `path`. Throws qv::FileSystemException naming the path when it cannot be opened, is not a
+  // regular file, or is larger than `maxBytes` ("File is larger than the limit of <maxBytes> bytes").
+  explicit RegularFile(const std::string& path,
+                       std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
   ~RegularFile();
   RegularFile(const RegularFile&) = delete;
   RegularFile& operator=(const RegularFile&) = delete;
@@ -60,17 +61,17 @@ class RegularFile {
   // The size at opening, in bytes (0 for a file such as those of /proc, whose size is not known).
   std::uint64_t size() const noexcept { return size_; }
   // Reads up to `count` bytes into `out`; returns how many, 0 at the end. Throws qv::FileSystemException
-  // naming the path on a read error.
+  // naming the path on a read error, and the size error once more than `maxBytes` have been read in all
+  // (a file that grows while it is read, or one whose size is not known).
   std::size_t read(char* out, std::size_t count);
 
  private:
   std::string path_;
   int fd_ = -1;
   std::uint64_t size_ = 0;
+  std::uint64_t maxBytes_;
+  std::uint64_t read_ = 0;
 };
-
-// Throws qv::FileSystemException "File is larger than the limit of <maxBytes> bytes" naming `path`.
-[[noreturn]] void throwFileTooLarge(const std::string& path, std::uint64_t maxBytes);
 
 // The whole content of the regular file at `path`, as bytes. A file larger than `maxBytes`, by its size
 // before reading or by what is read, throws qv::FileSystemException naming the path and the limit, before

@@ -18,12 +18,10 @@ namespace {
 // Files are read in pieces of this size, so reading never holds a second copy of a large file.
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
-// A file's bytes in pieces, with the limit on the file's size checked before reading and while reading.
+// A file's bytes in pieces, within the limit on its size.
 class File {
  public:
-  File(const std::string& path, std::uint64_t maxBytes) : path_(path), file_(path), maxBytes_(maxBytes) {
-    if (file_.size() > maxBytes_) fileio::throwFileTooLarge(path_, maxBytes_);
-  }
+  File(const std::string& path, std::uint64_t maxBytes) : file_(path, maxBytes) {}
 
   // Appends up to kChunkSize bytes to `out`; false when nothing was left to read.
   bool readChunk(std::string& out) {
@@ -31,9 +29,6 @@ class File {
     out.resize(old + kChunkSize);
     const std::size_t n = file_.read(out.data() + old, kChunkSize);
     out.resize(old + n);
-    read_ += n;
-    // A file that grows while it is read.
-    if (read_ > maxBytes_) fileio::throwFileTooLarge(path_, maxBytes_);
     return n > 0;
   }
 
@@ -41,10 +36,7 @@ class File {
   std::uint64_t size() const noexcept { return file_.size(); }
 
  private:
-  std::string path_;
   fileio::RegularFile file_;
-  std::uint64_t maxBytes_;
-  std::uint64_t read_ = 0;
 };
 
 // The length of the prefix of `bytes` that holds no sequence cut off at the end (at most 3 bytes stay).
