@@ -131,11 +131,12 @@ void mergeFiles() {
   std::cout << "ready" << std::endl;
 }
 
-}  // namespace
-
-void throwInputTooLarge(const std::string& stage) {
+// Ends a merge whose input needs more memory than there is, naming `stage`.
+[[noreturn]] void throwInputTooLarge(const std::string& stage) {
   throw Exception("The input is too large for the merge: memory ran out while " + stage);
 }
+
+}  // namespace
 
 namespace detail {
 

@@ -25,7 +25,4 @@ void runMerge();
 void expandByBoxCounts(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRows,
                        std::ostream& console);
 
-// Throws the qv::Exception that ends a merge whose input needs more memory than there is, naming `stage`.
-[[noreturn]] void throwInputTooLarge(const std::string& stage);
-
 }  // namespace qv
