@@ -18,27 +18,6 @@ namespace {
 // Files are read in pieces of this size, so reading never holds a second copy of a large file.
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
-// A file's bytes in pieces, within the limit on its size.
-class File {
- public:
-  File(const std::string& path, std::uint64_t maxBytes) : file_(path, maxBytes) {}
-
-  // Appends up to kChunkSize bytes to `out`; false when nothing was left to read.
-  bool readChunk(std::string& out) {
-    const std::size_t old = out.size();
-    out.resize(old + kChunkSize);
-    const std::size_t n = file_.read(out.data() + old, kChunkSize);
-    out.resize(old + n);
-    return n > 0;
-  }
-
-  // The size of the file in bytes at opening, or 0 when it is not known.
-  std::uint64_t size() const noexcept { return file_.size(); }
-
- private:
-  fileio::RegularFile file_;
-};
-
 // The length of the prefix of `bytes` that holds no sequence cut off at the end (at most 3 bytes stay).
 std::size_t completePrefix(std::string_view bytes) {
   const std::size_t n = bytes.size();
@@ -66,7 +45,7 @@ struct NotUtf8 {};
 class FileLines {
  public:
   FileLines(const std::string& path, Encoding encoding, std::uint64_t maxBytes)
-      : file_(path, maxBytes), encoding_(encoding), size_(file_.size()) {
+      : file_(path, maxBytes), encoding_(encoding) {
     fill();
     if (encoding_ != Encoding::kLatin1 && buffer_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = scan_ = 3;
   }
@@ -109,7 +88,7 @@ class FileLines {
   }
 
   // The size of the file in bytes (0 when not known), and how far into the text the lines have been read.
-  std::uint64_t fileSize() const noexcept { return size_; }
+  std::uint64_t fileSize() const noexcept { return file_.size(); }
   std::size_t offset() const noexcept { return dropped_ + pos_; }
 
   // For a checked read: reads and checks the rest of the file; true when all of it is UTF-8.
@@ -133,14 +112,23 @@ class FileLines {
     fill();
   }
 
+  // Appends up to kChunkSize bytes of the file to `out`; false when nothing was left to read.
+  bool readChunk(std::string& out) {
+    const std::size_t old = out.size();
+    out.resize(old + kChunkSize);
+    const std::size_t n = file_.read(out.data() + old, kChunkSize);
+    out.resize(old + n);
+    return n > 0;
+  }
+
   void fill() {
     if (encoding_ == Encoding::kLatin1) {
       raw_.clear();
-      eof_ = !file_.readChunk(raw_);
+      eof_ = !readChunk(raw_);
       buffer_ += text::latin1ToUtf8(raw_);
       return;
     }
-    eof_ = !file_.readChunk(buffer_);
+    eof_ = !readChunk(buffer_);
     if (encoding_ == Encoding::kCheckedUtf8 && !invalid_) {
       const std::string_view unchecked = std::string_view(buffer_).substr(checked_);
       const std::size_t length = eof_ ? unchecked.size() : completePrefix(unchecked);
@@ -150,9 +138,8 @@ class FileLines {
     }
   }
 
-  File file_;
+  fileio::RegularFile file_;
   Encoding encoding_;
-  std::uint64_t size_;
   std::size_t dropped_ = 0;  // text dropped from the front of buffer_
   std::string buffer_;
   std::string raw_;
