@@ -484,19 +484,15 @@ void XlsxDecoder::parseCell(pugi::xml_node cell, TableState& state, std::vector<
       if (index < 0 || index >= static_cast<std::int64_t>(sharedStrings_.size())) {
         throw RangeError("Invalid shared string index: " + std::to_string(index));
       }
-      const std::string& shared = sharedStrings_[static_cast<std::size_t>(index)];
-      budget_.addText(shared.size());
-      value = shared;
+      value = sharedStrings_[static_cast<std::size_t>(index)];
     } else if (*type == "b") {
       value = text == "1";
     } else {
       value = std::string(text);
     }
   }
-  // Shared strings are charged before their copy; every other text is already bounded by its member.
-  if (const auto* text = std::get_if<std::string>(&value); text && (!type || *type != "s")) {
-    budget_.addText(text->size());
-  }
+  // Every text a cell holds counts, a shared string's copy included: one shared string can fill many cells.
+  if (const auto* text = std::get_if<std::string>(&value)) budget_.addText(text->size());
   values.push_back(std::move(value));
 
   StyleRef style = kNoStyle;

@@ -121,7 +121,8 @@ MemberBuffer ZipArchive::read(std::uint64_t index, InflateBudget* budget) const 
   }
   // The workbook's budget is charged with the bytes that really arrive, so a member that lies about its
   // size fails as damaged, not as too large; the buffer never grows past what is left of the budget.
-  const std::uint64_t room = budget ? budget->limit - std::min(budget->used, budget->limit) : UINT64_MAX;
+  // Without a budget the declared size is the room, which keeps room + 1 from wrapping around.
+  const std::uint64_t room = budget ? budget->limit - std::min(budget->used, budget->limit) : declared;
   initial = std::min(initial, room);
   // One byte more than declared, so that a member that inflates past its declared size is noticed.
   MemberBuffer buffer(static_cast<std::size_t>(initial) + 1);
