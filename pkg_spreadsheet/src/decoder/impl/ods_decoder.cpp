@@ -264,7 +264,7 @@ OdsDecoder::DecodedRow OdsDecoder::decodeRow(pugi::xml_node row, TableState& sta
     decoded.textBytes += text * static_cast<std::uint64_t>(repeat);
     values.insert(values.end(), static_cast<std::size_t>(repeat - 1), cellValues[i]);
     values.push_back(std::move(cellValues[i]));
-    decoded.styles.insert(decoded.styles.end(), static_cast<std::size_t>(repeat), style);
+    decoded.styleRuns.emplace_back(style, static_cast<std::size_t>(repeat));
     if (present) decoded.filledLength = static_cast<std::int64_t>(values.size());
   }
   try {
@@ -289,8 +289,8 @@ void OdsDecoder::appendRow(DecodedRow& row, bool keep, TableState& state) {
   const std::int64_t copies = keep ? repeat : repeat - 1;
   if (row.textBytes > 0 && copies > 0) budget_.addText(row.textBytes * static_cast<std::uint64_t>(copies));
   std::vector<StyleRef> styles;
-  styles.reserve(row.styles.size());
-  for (const CellStyle* style : row.styles) styles.push_back(state.refOf(*style));
+  styles.reserve(row.values.size());
+  for (const auto& [style, count] : row.styleRuns) styles.insert(styles.end(), count, state.refOf(*style));
   for (std::int64_t copy = 1; copy < repeat; ++copy) {
     table.rows.push_back(row.values);
     table.rowStyles.push_back(styles);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "pkg_spreadsheet/src/decoder/decoder_base.h"
@@ -41,7 +42,9 @@ class OdsDecoder : public SpreadsheetDecoder {
   // One row element decoded, before its own repetition: values and styles with the cells' repetitions.
   struct DecodedRow {
     std::vector<CellValue> values;
-    std::vector<const CellStyle*> styles;
+    // The cells' styles as runs: a style and how many cells in a row have it, so that a repeated cell is
+    // looked up in a table's style pool once.
+    std::vector<std::pair<const CellStyle*, std::size_t>> styleRuns;
     std::int64_t filledLength = 0;  // the row's length right after its last present value
     std::uint64_t textBytes = 0;
     std::int64_t repeat = 1;
