@@ -423,14 +423,12 @@ void Sheet::doUpdate(bool convertSpecialCharacters, bool updateIndex) {
   if (n > 0) doRemoveLastColumns(n);
   const std::size_t m = getEmptyLastRows();
   if (m > 0) doRemoveLastRows(m);
-  if (shape.even && n == 0 && m == 0) {
-    // Nothing changed any length: the shape measured above is the shape now.
-    t.shape_->normal = true;
-    t.shape_->width = shape.longest;
-    t.shape_->counted = false;
-  } else {
-    refreshShape();
-  }
+  // The shape is recorded so that later edits can take the short way. Where nothing changed any length,
+  // the shape measured above is the shape now.
+  const RowShape now = shape.even && n == 0 && m == 0 ? shape : measureRows(t.data_, t.style_);
+  t.shape_->normal = now.even;
+  t.shape_->width = now.longest;
+  t.shape_->counted = false;
   if (updateIndex) doUpdateIndex();
 }
 
@@ -494,19 +492,6 @@ void Sheet::doRemoveLastRows(std::size_t count) {
     t.style_.erase(t.style_.begin() + static_cast<std::ptrdiff_t>(from),
                    t.style_.begin() + static_cast<std::ptrdiff_t>(std::min(height, t.style_.size())));
   }
-}
-
-// Records the shape after a full update, so that later edits can take the short way.
-void Sheet::refreshShape() {
-  SheetTables& t = *tables_;
-  const std::size_t width = t.data_.empty() ? 0 : t.data_.front().size();
-  bool normal = t.style_.size() == t.data_.size();
-  for (std::size_t r = 0; normal && r < t.data_.size(); ++r) {
-    normal = t.data_[r].size() == width && t.style_[r].size() == width;
-  }
-  t.shape_->normal = normal;
-  t.shape_->width = width;
-  t.shape_->counted = false;
 }
 
 // The counts of filled cells per column, taken on the first edit that needs them.

@@ -150,7 +150,6 @@ class Sheet {
   std::size_t getEmptyLastRows() const;
   void doRemoveLastRows(std::size_t count);
   void doUpdateIndex();
-  void refreshShape();
   void countFilledCells();
   void trimEdgesFast(bool keepIndex);
   void settleOwnIndex() const;
