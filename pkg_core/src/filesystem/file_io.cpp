@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -29,13 +30,20 @@ constexpr int kMaxLinkHops = 40;
 // Names tried for a temporary file before giving up; each collision is already unlikely.
 constexpr int kTempNameAttempts = 100;
 
+// The file that a plain write reaches, and its status where it exists.
+struct LinkTarget {
+  std::string path;
+  std::optional<struct stat> status;
+};
+
 // The file that a plain write to `path` reaches: a symbolic link is followed, every level, each relative
 // one from the folder that holds it. The folders along the way are left to the kernel.
-std::string followLinks(const std::string& path) {
+LinkTarget followLinks(const std::string& path) {
   std::string target = path;
   for (int hops = 0;; ++hops) {
     struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    if (::lstat(target.c_str(), &st) != 0) return {target, std::nullopt};
+    if (!S_ISLNK(st.st_mode)) return {target, st};
     if (hops == kMaxLinkHops) throwFileError("Cannot open file", path, ELOOP);
     std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
     for (;;) {
@@ -71,9 +79,12 @@ std::string tempName(const std::string& target) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)), target_(followLinks(path_)) {
+AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
+  const LinkTarget found = followLinks(path_);
+  target_ = found.path;
+  const bool exists = found.status.has_value();
   struct stat st {};
-  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  if (exists) st = *found.status;
   if (exists) {
     if (const int error = openForWritingError(target_, st)) throwFileError("Cannot open file", path_, error);
   }
