@@ -12,20 +12,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "app/src/merge_action.h"
 #include "app/test/merge_workspace.h"
 #include "bench/bench_support.h"
+#include "bench/merge_inputs.h"
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
 
 namespace {
 
 using qv::bench::Clock;
-using qv::bench::CountingBuffer;
+using qv::bench::MergeInputs;
+using qv::bench::Mix;
 using qv::bench::secondsSince;
 constexpr int kRuns = 5;
 namespace fs = std::filesystem;
@@ -67,58 +68,16 @@ double median(int runs, F&& f) {
   return times[times.size() / 2];
 }
 
-// How the list's store texts relate to the box-count keys.
-enum class Mix {
-  exact,     // every list text is "name (code)": rule 1 finds each store
-  codeRule,  // every list text differs slightly ("name(code)"), so every key falls to the code or name rule
-  realistic  // 93.5 % exact, 1.5 % found only by the code or name rule, 5 % of the stores unknown (count 0)
-};
-
 Timing measure(int stores, Mix mix) {
-  qv::test::Table list = {{"Nr", "Plaats", "Winkel", "Dozen", "Adres", "Postcode", "Regio", "Opmerking"}};
-  qv::test::Table counts = {{"Code", "Naam", "Dozen"}};
-  for (int i = 0; i < stores; ++i) {
-    const std::string code = std::to_string(10000 + i);
-    const std::string name = "Winkel " + std::to_string(i);
-    std::string store = name + " (" + code + ")";
-    std::string count = std::to_string(1 + i % 5);
-    const int slot = i % 200;
-    if (mix == Mix::codeRule || (mix == Mix::realistic && slot < 3)) {
-      store = i % 2 == 0 ? name + "(" + code + ")" : name + " - " + std::to_string(i % 7);
-    } else if (mix == Mix::realistic && slot >= 190) {
-      store = "Vestiging " + std::to_string(i);  // the box counts name a store the list does not hold
-      count = "0";
-    }
-    list.push_back({std::to_string(i + 1), "Plaats " + std::to_string(i % 97), store, "",
-                    "Straat " + std::to_string(i), std::to_string(1000 + i % 8999) + " AB",
-                    "Regio " + std::to_string(i % 12), "opmerking"});
-    counts.push_back({"F" + code, name, count});
-  }
+  const MergeInputs inputs = qv::bench::mergeInputs(static_cast<std::size_t>(stores), mix);
   const qv::test::MergeWorkspace workspace;
-  workspace.writeDistribution(list);
-  workspace.writeBoxCounts(counts);
+  workspace.writeDistribution(inputs.list);
+  workspace.writeBoxCounts(inputs.counts);
 
-  // The console lines are formatted and counted, then dropped: the bench times the merge, not the terminal
-  // or a growing buffer.
-  const double merge = median(kRuns, [] {
-    CountingBuffer console;
-    auto* previous = std::cout.rdbuf(&console);
-    qv::runMerge();
-    std::cout.rdbuf(previous);
-  });
-
-  // The I/O inside it alone: both reads, and the write of the expanded sheet.
+  const double merge = median(kRuns, qv::bench::quietMerge);
   qv::Spreadsheet expanded(std::string("assets/") + qv::test::kOutputFile);
   expanded.readSync();
-  const double io = median(kRuns, [&] {
-    qv::Spreadsheet listBook(std::string("assets/") + qv::test::kDistributionFile);
-    qv::Spreadsheet countBook(std::string("assets/") + qv::test::kBoxCountFile);
-    listBook.readSync();
-    countBook.readSync();
-    qv::Spreadsheet out;
-    out.doAddSheet(expanded.getFirstSheet());
-    out.writeSync("assets/bench.tsv");
-  });
+  const double io = median(kRuns, [&] { qv::bench::mergeIo(expanded.getFirstSheet()); });
   return {merge, io, expanded.getFirstSheet().data().size()};
 }
 

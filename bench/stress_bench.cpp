@@ -26,7 +26,6 @@
 #include <map>
 #include <new>
 #include <optional>
-#include <streambuf>
 #include <string>
 #include <thread>
 #include <utility>
@@ -35,6 +34,7 @@
 #include "app/src/merge_action.h"
 #include "app/test/merge_workspace.h"
 #include "bench/bench_support.h"
+#include "bench/merge_inputs.h"
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
 #include "test_support/office_skeleton.h"
@@ -44,7 +44,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using qv::bench::Clock;
-using qv::bench::CountingBuffer;
 using qv::bench::secondsSince;
 using qv::test::sheetElement;
 using qv::test::Table;
@@ -113,29 +112,18 @@ struct Random {
 // ---------------------------------------------------------------------------------------------------------
 // The merge's inputs: a distribution list of stores and a box-count workbook, under assets/.
 
-std::string storeCode(std::size_t i) { return std::to_string(10000 + i); }
-std::string storeName(std::size_t i) { return "Winkel " + std::to_string(i); }
+using qv::bench::countRow;
+using qv::bench::countsHeader;
+using qv::bench::exactText;
+using qv::bench::storeName;
 
 // A distribution list of `stores` rows; the store text of row i is `storeText(i)`.
 Table storeList(std::size_t stores, const std::function<std::string(std::size_t)>& storeText) {
-  Table list = {{"Nr", "Plaats", "Winkel", "Dozen", "Adres", "Postcode", "Regio", "Opmerking"}};
+  Table list = qv::bench::distributionHeader();
   list.reserve(stores + 1);
-  for (std::size_t i = 0; i < stores; ++i) {
-    list.push_back({std::to_string(i + 1), "Plaats " + std::to_string(i % 97), storeText(i), "",
-                    "Straat " + std::to_string(i), std::to_string(1000 + i % 8999) + " AB",
-                    "Regio " + std::to_string(i % 12), "opmerking"});
-  }
+  for (std::size_t i = 0; i < stores; ++i) list.push_back(qv::bench::distributionRow(i, storeText(i)));
   return list;
 }
-
-std::string exactText(std::size_t i) { return storeName(i) + " (" + storeCode(i) + ")"; }
-
-// The box-count row of store i: its code with a leading character, its name, its count.
-std::vector<std::string> countRow(std::size_t i, const std::string& count) {
-  return {"F" + storeCode(i), storeName(i), count};
-}
-
-Table countsHeader() { return {{"Code", "Naam", "Dozen"}}; }
 
 void writeMerge(const fs::path& dir, const Table& list, const Table& counts) {
   writeFile(dir / "assets" / qv::test::kDistributionFile, qv::test::tsv(list));
@@ -161,18 +149,9 @@ Run readBook(const fs::path& file) {
 // One merge in `dir`, as the button runs it; returns its seconds.
 double merge(const fs::path& dir) {
   fs::current_path(dir);
-  CountingBuffer console;
-  auto* previous = std::cout.rdbuf(&console);
   const auto start = Clock::now();
-  try {
-    qv::runMerge();
-  } catch (...) {
-    std::cout.rdbuf(previous);
-    throw;
-  }
-  const double seconds = secondsSince(start);
-  std::cout.rdbuf(previous);
-  return seconds;
+  qv::bench::quietMerge();
+  return secondsSince(start);
 }
 
 Run runMerge(const fs::path& dir) { return {merge(dir), ""}; }
@@ -183,13 +162,7 @@ Run runMergeAgainstIo(const fs::path& dir) {
   qv::Spreadsheet expanded(std::string("assets/") + qv::test::kOutputFile);
   expanded.readSync();
   const auto start = Clock::now();
-  qv::Spreadsheet list(std::string("assets/") + qv::test::kDistributionFile);
-  qv::Spreadsheet counts(std::string("assets/") + qv::test::kBoxCountFile);
-  list.readSync();
-  counts.readSync();
-  qv::Spreadsheet out;
-  out.doAddSheet(expanded.getFirstSheet());
-  out.writeSync("assets/io.tsv");
+  qv::bench::mergeIo(expanded.getFirstSheet());
   const double io = secondsSince(start);
   char note[96];
   std::snprintf(note, sizeof note, "I/O %.2f s, merge %.1f x I/O", io, seconds / io);
@@ -353,31 +326,11 @@ void fifo(const fs::path& dir) {
 
 void linkToDevZero(const fs::path& dir) { fs::create_symlink("/dev/zero", dir / "list.tsv"); }
 
-// Stores whose list texts differ slightly from "name (code)": even ones are found by the code rule, odd
-// ones only by the name rule, after the code rule has searched the whole list.
-void codeAndNameRuleStores(const fs::path& dir, std::size_t stores) {
-  const Table list = storeList(stores, [](std::size_t i) {
-    if (i % 2 == 0) return "Winkel  " + std::to_string(i) + " (" + storeCode(i) + ")";
-    return storeName(i) + " - " + storeCode(i);
-  });
-  Table counts = countsHeader();
-  for (std::size_t i = 0; i < stores; ++i) counts.push_back(countRow(i, std::to_string(1 + i % 3)));
-  writeMerge(dir, list, counts);
-}
-
-// 100,000 stores: 1.5 % found only by the code rule, 5 % unknown to the list (with a count of 0).
-void realisticStores(const fs::path& dir) {
-  const Table list = storeList(100000, [](std::size_t i) {
-    return i % 200 < 3 ? "Winkel  " + std::to_string(i) + " (" + storeCode(i) + ")" : exactText(i);
-  });
-  Table counts = countsHeader();
-  for (std::size_t i = 0; i < 100000; ++i) {
-    if (i % 20 == 19)
-      counts.push_back({"F9" + storeCode(i), "Onbekend " + std::to_string(i), "0"});
-    else
-      counts.push_back(countRow(i, std::to_string(1 + i % 5)));
-  }
-  writeMerge(dir, list, counts);
+// Stores whose list texts differ slightly from "name (code)", so that every key falls to the code or name
+// rule; and the realistic mix of 100,000 stores (see qv::bench::Mix).
+void mergeMix(const fs::path& dir, std::size_t stores, qv::bench::Mix mix) {
+  const qv::bench::MergeInputs inputs = qv::bench::mergeInputs(stores, mix);
+  writeMerge(dir, inputs.list, inputs.counts);
 }
 
 // The matched row's address starts with a soft hyphen and a blank: read once it keeps the blank, so each
@@ -422,7 +375,7 @@ std::function<Run(const fs::path&)> reads(const std::string& file) {
 
 Case codeAndNameRule(std::size_t stores) {
   return {"merge-code-name-rule-" + std::to_string(stores / 1000) + "k",
-          [stores](const fs::path& dir) { codeAndNameRuleStores(dir, stores); }, runMerge};
+          [stores](const fs::path& dir) { mergeMix(dir, stores, qv::bench::Mix::codeRule); }, runMerge};
 }
 
 std::vector<Case> cases() {
@@ -445,7 +398,8 @@ std::vector<Case> cases() {
       codeAndNameRule(25000),
       codeAndNameRule(50000),
       codeAndNameRule(100000),
-      {"merge-realistic-100k", realisticStores, runMergeAgainstIo},
+      {"merge-realistic-100k", [](const fs::path& dir) { mergeMix(dir, 100000, qv::bench::Mix::realistic); },
+       runMergeAgainstIo},
       {"merge-soft-hyphen-100k-x-20k", rowThatChangesWhenCopied, runMerge},
       {"merge-10k-stores-x-1000-boxes", manyBoxesForManyStores, runMerge},
       {"merge-count-row-empty-code", countRowWithoutCode, runMerge},
