@@ -35,6 +35,20 @@ TEST(Text, Utf16SliceCutsByCodeUnits) {
   EXPECT_EQ(utf16Slice("abc", 2, 2), "");
 }
 
+TEST(Text, QuoteInputCutsLongTexts) {
+  const std::string hundred(100, 'a');
+  EXPECT_EQ(quoteInput(""), "''");
+  EXPECT_EQ(quoteInput(hundred), "'" + hundred + "'");
+  EXPECT_EQ(quoteInput(hundred + "b"), "'" + hundred + "\u2026' (101 characters)");
+  EXPECT_EQ(excerpt(hundred + "bc"), hundred + "\u2026 (102 characters)");
+  // Characters, not bytes: 100 two-byte characters stand whole, and a cut never splits one.
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\u00E9";
+  EXPECT_EQ(excerpt(accents), accents);
+  EXPECT_EQ(excerpt(accents + "\u00E9"), accents + "\u2026 (101 characters)");
+  EXPECT_EQ(excerpt(std::string(5000000, '7')).size(), 100 + 3 + std::string(" (5000000 characters)").size());
+}
+
 TEST(Text, Utf16RoundTrip) {
   const std::string s = "x\u00E9\u20AC\U0001F600";
   EXPECT_EQ(toUtf8(toUtf16(s)), s);

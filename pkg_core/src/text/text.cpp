@@ -100,6 +100,55 @@ std::size_t utf16Length(std::string_view s) noexcept {
   return n;
 }
 
+namespace {
+
+// Where the text `s` passes kMaxQuotedChars characters (npos when it does not) and its length in characters.
+struct Cut {
+  std::size_t at = std::string_view::npos;
+  std::size_t chars = 0;
+};
+
+Cut quoteCut(std::string_view s) noexcept {
+  Cut cut;
+  for (std::size_t i = 0; i < s.size(); ++cut.chars) {
+    if (cut.chars == kMaxQuotedChars) cut.at = i;
+    decodeAt(s, i);
+  }
+  return cut;
+}
+
+std::string withLength(std::string_view open, std::string_view head, std::string_view close,
+                       std::size_t chars) {
+  std::string out;
+  out.reserve(open.size() + head.size() + close.size() + 32);
+  out.append(open).append(head).append("\u2026").append(close);
+  out.append(" (").append(std::to_string(chars)).append(" characters)");
+  return out;
+}
+
+std::string quoteWhole(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out.append("'").append(s).append("'");
+  return out;
+}
+
+}  // namespace
+
+std::string excerpt(std::string_view s) {
+  if (s.size() <= kMaxQuotedChars) return std::string(s);
+  const Cut cut = quoteCut(s);
+  if (cut.at == std::string_view::npos) return std::string(s);
+  return withLength("", s.substr(0, cut.at), "", cut.chars);
+}
+
+std::string quoteInput(std::string_view s) {
+  if (s.size() <= kMaxQuotedChars) return quoteWhole(s);
+  const Cut cut = quoteCut(s);
+  if (cut.at == std::string_view::npos) return quoteWhole(s);
+  return withLength("'", s.substr(0, cut.at), "'", cut.chars);
+}
+
 std::string utf16Slice(std::string_view s, std::size_t start, std::size_t end) {
   if (end <= start) return {};
   const std::size_t ascii = firstNonAscii(s);

@@ -58,4 +58,14 @@ std::string latin1ToUtf8(std::string_view bytes);
 // The UTF-8 encoding of one code point.
 void appendUtf8(std::string& out, char32_t c);
 
+// The most characters of an input text that a message quotes: a cell, a name or a count can be megabytes
+// long, and a message that repeats it whole floods the console and the window.
+inline constexpr std::size_t kMaxQuotedChars = 100;
+
+// `s` for a message: whole when it has at most kMaxQuotedChars characters, else its first kMaxQuotedChars
+// characters, "…" and its full length: "abc…" + " (5000000 characters)". Never cuts a character in two.
+std::string excerpt(std::string_view s);
+// excerpt(s) in single quotes, the length outside them: "'abc'" or "'abc…' (5000000 characters)".
+std::string quoteInput(std::string_view s);
+
 }  // namespace qv::text
