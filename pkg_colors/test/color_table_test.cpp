@@ -97,5 +97,23 @@ TEST(CompareByLongName, SortsNumbersAsText) {
   EXPECT_EQ(names, (std::vector<std::string>{"P 098-1 C", "P 098-10 C", "P 098-2 C"}));
 }
 
+// Two lists of one length, so a table keyed by anything less than the list itself would be shared.
+constexpr ColorRow kUnsorted[] = {{"222222", "beta"}, {"111111", "Alpha", "a"}};
+constexpr ColorRow kSorted[] = {{"333333", "gamma"}, {"444444", "delta"}};
+
+TEST(ConstantTable, BuildsOneSortedTablePerRowList) {
+  const ColorTable& table = constantTable<kUnsorted>();
+  EXPECT_EQ(&constantTable<kUnsorted>(), &table);
+  ASSERT_EQ(table.colors().size(), 2u);
+  EXPECT_EQ(table.colors()[0].longName(), "Alpha");
+  EXPECT_EQ(table.colors()[0].shortName(), "a");
+  EXPECT_EQ(table.colors()[1].shortName(), "beta");  // no short name: the long name serves
+  EXPECT_EQ(keysOf(table.name2hex()), (std::vector<std::string>{"a", "beta"}));
+
+  const ColorTable& other = constantTable<kSorted>();
+  EXPECT_NE(&other, &table);
+  EXPECT_EQ(keysOf(other.name2hex()), (std::vector<std::string>{"delta", "gamma"}));
+}
+
 }  // namespace
 }  // namespace qv

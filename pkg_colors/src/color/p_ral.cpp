@@ -1,14 +1,11 @@
 #include "pkg_colors/src/color/p_ral.h"
 
-#include <array>
-#include <vector>
-
 namespace qv {
 
 namespace {
 
-// In code order, which is also the colour-table order.
-constexpr std::array<ColorRow, 213> kRalRows{{
+// The rows in code order, which is also the colour-table order.
+constexpr ColorRow aRAL[] = {
     // Family 1
     {"BEBD7F", "RAL 1000"},
     {"C2B078", "RAL 1001"},
@@ -231,17 +228,10 @@ constexpr std::array<ColorRow, 213> kRalRows{{
     {"CFD3CD", "RAL 9018"},
     {"9C9C9D", "RAL 9022"},
     {"828283", "RAL 9023"},
-}};
-
-// The 213 entries in colour-table order. p_ral takes this list itself, so the list lives once, as the
-// table's colors().
-std::vector<ColorEntry> aRAL() { return sortedEntries(kRalRows); }
+};
 
 }  // namespace
 
-const ColorTable& p_ral() {
-  static const ColorTable table(aRAL());
-  return table;
-}
+const ColorTable& p_ral() { return constantTable<aRAL>(); }
 
 }  // namespace qv

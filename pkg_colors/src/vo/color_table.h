@@ -119,4 +119,16 @@ std::vector<ColorEntry> sortedEntries(std::span<const ColorRow> rows,
                                       int (*compare)(const ColorEntry&,
                                                      const ColorEntry&) = compareByLongName);
 
+// The process-wide table over a constant row list: built on the first call from sortedEntries(rows), then
+// kept for the process; every call returns the same table. Each row list has a table of its own, so a
+// table unit is its rows plus one line:
+//
+//   namespace { constexpr ColorRow aRAL[] = {{"BEBD7F", "RAL 1000"}, ...}; }
+//   const ColorTable& p_ral() { return constantTable<aRAL>(); }
+template <const auto& rows>
+const ColorTable& constantTable() {
+  static const ColorTable table(sortedEntries(rows));
+  return table;
+}
+
 }  // namespace qv
