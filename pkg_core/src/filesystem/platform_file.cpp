@@ -11,7 +11,9 @@ namespace qv::platform {
 
 namespace detail {
 
-constinit const FileCalls kSystemFileCalls{
+namespace {
+
+constexpr FileCalls kSystem{
     [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
     [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
       return ::linkat(fromFolder, from, toFolder, to, flags);
@@ -23,7 +25,11 @@ constinit const FileCalls kSystemFileCalls{
     [](int fd, const void* bytes, size_t count) { return ::write(fd, bytes, count); },
 };
 
-constinit FileCalls fileCalls = kSystemFileCalls;
+}  // namespace
+
+// Set before any other initialisation runs, so that a static initialiser elsewhere may write files.
+constinit const FileCalls kSystemFileCalls = kSystem;
+constinit FileCalls fileCalls = kSystem;
 
 }  // namespace detail
 
