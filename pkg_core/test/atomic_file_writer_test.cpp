@@ -1,14 +1,21 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/filesystem/file_io.h"
@@ -28,7 +35,8 @@ std::string describeFile(uid_t owner, unsigned mode, const std::string& content)
   return "file " + std::to_string(owner) + " " + octal + " " + shown;
 }
 
-// Everything under `dir`, links not followed: a file as its owner, mode and content, a link as its text.
+// Everything under `dir`, links not followed: a file as its owner, mode and content, a link as its text,
+// a FIFO, device or socket as its kind (never opened).
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> entries;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
@@ -39,6 +47,12 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
       entry = "link " + fs::read_symlink(e.path()).string();
     } else if (S_ISDIR(st.st_mode)) {
       entry = "folder";
+    } else if (S_ISFIFO(st.st_mode)) {
+      entry = "fifo";
+    } else if (S_ISSOCK(st.st_mode)) {
+      entry = "socket";
+    } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+      entry = "device " + std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
     } else {
       entry = describeFile(st.st_uid, st.st_mode & 07777, test::readFile(e.path()));
     }
@@ -133,6 +147,13 @@ const WriteCase kWriteCases[] = {
      "Cannot open file (Is a directory)", nullptr, 0},
     {"missing folder", [](const fs::path&) {}, "none/out.tsv",
      "Cannot write file (No such file or directory)", nullptr, 0},
+    // A new file takes the name: another hard link to the old one keeps the old bytes.
+    {"hard-linked file",
+     [](const fs::path& d) {
+       oldFile(d / "out.tsv", 0644);
+       fs::create_hard_link(d / "out.tsv", d / "other.tsv");
+     },
+     "out.tsv", nullptr, "out.tsv", 0644},
 };
 
 void runWriteCase(const WriteCase& c) {
@@ -237,6 +258,261 @@ TEST(AtomicFileWriter, KilledWriterLeavesNothingBehind) {
   ASSERT_TRUE(writing) << "the child failed before writing";
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// Files that are not regular are never replaced, whether named directly or reached through links. Each
+// `make` puts one at `at` and says whether it could.
+struct SpecialCase {
+  const char* name;
+  bool (*make)(const fs::path& at);
+  bool throughLink;
+};
+
+bool makeFifo(const fs::path& at) { return ::mkfifo(at.c_str(), 0666) == 0; }
+
+bool makeSocket(const fs::path& at) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (at.string().size() >= sizeof address.sun_path) return false;
+  std::strcpy(address.sun_path, at.c_str());
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound = s >= 0 && ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (s >= 0) ::close(s);
+  return bound;
+}
+
+// The same numbers as /dev/null; making one needs the super-user.
+bool makeDevice(const fs::path& at) { return ::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }
+
+void runSpecialCase(const SpecialCase& c) {
+  const test::TempDir dir;
+  fs::create_directory(dir.path() / "data");
+  const fs::path special = c.throughLink ? dir.path() / "data/special" : dir.path() / "out.tsv";
+  ASSERT_TRUE(c.make(special)) << std::strerror(errno);
+  if (c.throughLink) {
+    fs::create_symlink("data/l2", dir.path() / "out.tsv");
+    fs::create_symlink("special", dir.path() / "data/l2");
+  }
+  const auto before = snapshot(dir.path());
+  const std::string path = (dir.path() / "out.tsv").string();
+  const std::string expected = c.throughLink ? "Cannot write file: it leads to '" + special.string() +
+                                                   "', not a regular file, path = '" + path + "'"
+                                             : "Cannot write file: not a regular file, path = '" + path + "'";
+  try {
+    fileio::writeBytesAtomically(path, "new");
+    ADD_FAILURE() << "written";
+  } catch (const FileSystemException& e) {
+    EXPECT_EQ(e.message(), expected);
+  }
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST(AtomicFileWriter, NeverReplacesAFifoOrASocket) {
+  for (const SpecialCase& c : {SpecialCase{"FIFO", makeFifo, false}, SpecialCase{"FIFO", makeFifo, true},
+                               SpecialCase{"socket", makeSocket, true}}) {
+    SCOPED_TRACE(std::string(c.name) + (c.throughLink ? " through links" : ""));
+    runSpecialCase(c);
+  }
+}
+
+TEST(AtomicFileWriter, NeverReplacesADeviceNode) {
+  {
+    const test::TempDir probe;
+    if (!makeDevice(probe.path() / "null")) GTEST_SKIP() << "may not make a device node here";
+  }
+  runSpecialCase({"device", makeDevice, true});
+  runSpecialCase({"device", makeDevice, false});
+}
+
+// The rename replaces whatever holds the name by then; what took the file's place while it was being
+// written is checked again.
+TEST(AtomicFileWriter, RefusesAFifoPutInThePlaceOfTheFileMeanwhile) {
+  const test::TempDir dir;
+  oldFile(dir.path() / "out.tsv", 0644);
+  const std::string path = (dir.path() / "out.tsv").string();
+  fileio::AtomicFileWriter out(path);
+  out.write("new");
+  fs::remove(path);
+  ASSERT_TRUE(makeFifo(path));
+  try {
+    out.commit();
+    ADD_FAILURE() << "committed";
+  } catch (const FileSystemException& e) {
+    EXPECT_EQ(e.message(), "Cannot write file: not a regular file, path = '" + path + "'");
+  }
+  EXPECT_EQ(snapshot(dir.path()), (std::map<std::string, std::string>{{"out.tsv", "fifo"}}));
+}
+
+// Faults injected into the writer's system calls, and a log of the calls whose order matters.
+struct Faults {
+  bool noUnnamedFiles = false;     // an unnamed file cannot be opened (EOPNOTSUPP)
+  int takenNames = 0;              // so many temporary names are taken (EEXIST)
+  bool interruptedWrites = false;  // every other write fails with EINTR, the others write one byte
+  int fchmodError = 0;
+  int fileSyncError = 0;
+  int folderSyncError = 0;
+};
+
+Faults gFaults;
+std::vector<std::string> gLog;
+fs::path gDir;  // the test's folder, to name the folder synced
+
+const platform::detail::FileCalls& real() { return platform::detail::kSystemFileCalls; }
+
+int takeName() {
+  if (gFaults.takenNames == 0) return 0;
+  --gFaults.takenNames;
+  errno = EEXIST;
+  return -1;
+}
+
+// The folder under gDir with the inode of `st` ("." for gDir itself).
+std::string folderName(const struct stat& st) {
+  for (const auto& e : fs::recursive_directory_iterator(gDir)) {
+    struct stat other {};
+    if (::lstat(e.path().c_str(), &other) == 0 && S_ISDIR(other.st_mode) && other.st_ino == st.st_ino) {
+      return e.path().lexically_relative(gDir).string();
+    }
+  }
+  return ".";
+}
+
+constexpr platform::detail::FileCalls kFaultyFileCalls{
+    [](const char* path, int flags, mode_t mode) {
+#if defined(O_TMPFILE)
+      if ((flags & O_TMPFILE) == O_TMPFILE && gFaults.noUnnamedFiles) {
+        errno = EOPNOTSUPP;
+        return -1;
+      }
+#endif
+      if ((flags & O_EXCL) != 0 && takeName() != 0) return -1;
+      return real().open(path, flags, mode);
+    },
+    [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+      if (takeName() != 0) return -1;
+      gLog.push_back("link");
+      return real().linkat(fromFolder, from, toFolder, to, flags);
+    },
+    [](const char* from, const char* to) {
+      gLog.push_back("rename");
+      return real().rename(from, to);
+    },
+    [](int fd) {
+      struct stat st {};
+      ::fstat(fd, &st);
+      const bool folder = S_ISDIR(st.st_mode);
+      gLog.push_back(folder ? "fsync folder " + folderName(st)
+                            : "fsync file of " + std::to_string(st.st_size));
+      const int error = folder ? gFaults.folderSyncError : gFaults.fileSyncError;
+      if (error == 0) return real().fsync(fd);
+      errno = error;
+      return -1;
+    },
+    [](int fd, mode_t mode) {
+      if (gFaults.fchmodError == 0) return real().fchmod(fd, mode);
+      errno = gFaults.fchmodError;
+      return -1;
+    },
+    [](int fd, uid_t owner, gid_t group) { return real().fchown(fd, owner, group); },
+    [](int fd, const void* bytes, size_t count) -> ssize_t {
+      static bool interrupt = false;
+      if (!gFaults.interruptedWrites) return real().write(fd, bytes, count);
+      interrupt = !interrupt;
+      if (interrupt) {
+        errno = EINTR;
+        return -1;
+      }
+      return real().write(fd, bytes, count > 0 ? 1 : 0);
+    },
+};
+
+// Swaps the faulty calls in for the life of the object, in a fresh folder.
+class FaultyCalls {
+ public:
+  explicit FaultyCalls(const Faults& faults) {
+    gFaults = faults;
+    gLog.clear();
+    gDir = dir_.path();
+    platform::detail::fileCalls = kFaultyFileCalls;
+  }
+  ~FaultyCalls() {
+    platform::detail::fileCalls = platform::detail::kSystemFileCalls;
+    gFaults = {};
+  }
+  FaultyCalls(const FaultyCalls&) = delete;
+  FaultyCalls& operator=(const FaultyCalls&) = delete;
+
+  const fs::path& dir() const { return dir_.path(); }
+
+ private:
+  test::TempDir dir_;
+};
+
+// True when the writer here gives its file a name only at the end.
+bool unnamedFilesHere() {
+  const test::TempDir dir;
+  const int probe = platform::openUnnamedFile(dir.path().string(), 0600);
+  if (probe >= 0) ::close(probe);
+  return probe >= 0;
+}
+
+// Each case writes "new bytes" over out.tsv ("old", 0640), with an unnamed temporary file where the
+// platform has them and again with a named one. Until the rename a failure leaves the folder as it was;
+// a folder that fails to sync is reported with the new file in place.
+struct FaultCase {
+  const char* name;
+  Faults faults;
+  const char* error;  // the message before ", path = ...", or nullptr when the write succeeds
+  bool replaced;
+};
+
+const FaultCase kFaultCases[] = {
+    {"interrupted and short writes", {.interruptedWrites = true}, nullptr, true},
+    {"three temporary names taken", {.takenNames = 3}, nullptr, true},
+    {"every temporary name taken", {.takenNames = 1000}, "Cannot write file (File exists)", false},
+    {"permission bits not set", {.fchmodError = EPERM}, "Cannot write file (Operation not permitted)", false},
+    {"file not synced", {.fileSyncError = EIO}, "Cannot write file (Input/output error)", false},
+    {"folder not synced", {.folderSyncError = EIO}, "Cannot write file (Input/output error)", true},
+    {"folder cannot sync", {.folderSyncError = EINVAL}, nullptr, true},
+};
+
+TEST(AtomicFileWriter, SystemCallFailures) {
+  for (const bool named : {false, true}) {
+    for (const FaultCase& c : kFaultCases) {
+      SCOPED_TRACE(std::string(c.name) + (named ? ", named temporary file" : ""));
+      Faults faults = c.faults;
+      faults.noUnnamedFiles = named;
+      const FaultyCalls calls(faults);
+      oldFile(calls.dir() / "out.tsv", 0640);
+      auto expected = snapshot(calls.dir());
+      if (c.replaced) expected["out.tsv"] = describeFile(::geteuid(), 0640, "new bytes");
+      const std::string path = (calls.dir() / "out.tsv").string();
+      try {
+        fileio::writeBytesAtomically(path, "new bytes");
+        EXPECT_EQ(c.error, nullptr) << "no error";
+      } catch (const FileSystemException& e) {
+        EXPECT_EQ(e.message(), std::string(c.error ? c.error : "no error") + ", path = '" + path + "'");
+      }
+      EXPECT_EQ(snapshot(calls.dir()), expected);
+    }
+  }
+}
+
+// The whole file reaches the disk before it takes the name, and the folder that holds the name (the
+// link's target's folder) after.
+TEST(AtomicFileWriter, SyncsTheFileBeforeItsNameAndTheFolderAfter) {
+  const bool unnamed = unnamedFilesHere();
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+    const FaultyCalls calls({.noUnnamedFiles = named});
+    oldFile(calls.dir() / "data/t.tsv", 0644);
+    fs::create_symlink("data/t.tsv", calls.dir() / "out.tsv");
+    fileio::writeBytesAtomically((calls.dir() / "out.tsv").string(), "new bytes");
+    EXPECT_EQ(test::readFile(calls.dir() / "data/t.tsv"), "new bytes");
+    std::vector<std::string> expected{"fsync file of 9", "rename", "fsync folder data"};
+    if (unnamed && !named) expected.insert(expected.begin() + 1, "link");
+    EXPECT_EQ(gLog, expected);
+  }
 }
 
 }  // namespace

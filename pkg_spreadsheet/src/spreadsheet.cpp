@@ -168,7 +168,7 @@ std::vector<std::string> Spreadsheet::writeSync(const std::string& path) const {
   for (const auto& [name, sheet] : sheets_) {
     const std::string base = FileExtension::getName(path, false);
     const std::string separator = FileExtension::pathSeparator();
-    std::string full = fileio::parentFolder(path) + separator + base + "_" + name + ".tsv";
+    const std::string full = fileio::joinPath(fileio::parentFolder(path), base + "_" + name + ".tsv");
     std::string collapsed;
     collapsed.reserve(full.size());
     const std::string twice = separator + separator;

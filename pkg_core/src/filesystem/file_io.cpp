@@ -16,6 +16,7 @@
 
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/filesystem/platform_file.h"
+#include "pkg_core/src/text/text.h"
 
 namespace qv::fileio {
 void throwFileError(const std::string& what, const std::string& path, int error) {
@@ -59,10 +60,20 @@ LinkTarget followLinks(const std::string& path) {
   }
 }
 
-// The error a plain write would meet opening the existing file `target`, or 0. See the constructor's
-// contract for the super-user.
+// Throws unless the existing `target`, of status `st`, is a regular file. A folder fails as a plain write
+// would; a device, FIFO or socket is never replaced by a regular file (a link to /dev/null written as the
+// super-user would replace the system's /dev/null), nor is a link put in the target's place meanwhile.
+void refuseUnlessRegular(const std::string& path, const std::string& target, const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return;
+  if (S_ISDIR(st.st_mode)) throwFileError("Cannot open file", path, EISDIR);
+  if (target == path) throw FileSystemException("Cannot write file: not a regular file", path);
+  throw FileSystemException(
+      "Cannot write file: it leads to " + text::quoteInput(target) + ", not a regular file", path);
+}
+
+// The error a plain write would meet opening the existing regular file `target`, or 0. See the
+// constructor's contract for the super-user.
 int openForWritingError(const std::string& target, const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return EISDIR;
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) return errno;
   if ((st.st_mode & 0222) == 0) return EACCES;
   return 0;
@@ -80,21 +91,22 @@ std::string tempName(const std::string& target) {
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
+  auto& calls = platform::detail::fileCalls;
   const LinkTarget found = followLinks(path_);
   target_ = found.path;
   const bool exists = found.status.has_value();
   struct stat st {};
-  if (exists) st = *found.status;
   if (exists) {
+    st = *found.status;
+    refuseUnlessRegular(path_, target_, st);
     if (const int error = openForWritingError(target_, st)) throwFileError("Cannot open file", path_, error);
   }
 
-  const std::string folder = parentFolder(target_);
-  fd_ = platform::openUnnamedFile(folder, 0666);
+  fd_ = platform::openUnnamedFile(parentFolder(target_), 0666);
   if (fd_ < 0 && platform::unnamedFilesUnsupported(errno)) {
     for (int attempt = 0; fd_ < 0 && attempt < kTempNameAttempts; ++attempt) {
       temp_ = tempName(target_);
-      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      fd_ = calls.open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ < 0 && errno != EEXIST) break;
     }
   }
@@ -108,11 +120,11 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
   // where this process may give it, and then its permission bits (a change of owner may clear some).
   if (exists) {
     if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
-      [[maybe_unused]] const int ignored = ::fchown(fd_, st.st_uid, st.st_gid);
+      [[maybe_unused]] const int ignored = calls.fchown(fd_, st.st_uid, st.st_gid);
     }
-    if (::fchmod(fd_, st.st_mode & 0777) != 0) {
+    if (calls.fchmod(fd_, st.st_mode & 0777) != 0) {
       const int error = errno;
-      ::close(fd_);
+      ::close(std::exchange(fd_, -1));
       if (!temp_.empty()) ::unlink(temp_.c_str());
       throwFileError("Cannot write file", path_, error);
     }
@@ -127,7 +139,7 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 void AtomicFileWriter::write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t n = platform::detail::fileCalls.write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       throwFileError("Cannot write file", path_, errno);
@@ -137,10 +149,12 @@ void AtomicFileWriter::write(std::string_view bytes) {
 }
 
 void AtomicFileWriter::commit() {
-  const int fd = fd_;
-  fd_ = -1;
-  int error = 0;
-  if (temp_.empty()) {
+  auto& calls = platform::detail::fileCalls;
+  const int fd = std::exchange(fd_, -1);
+  // The bytes reach the disk before the file takes the target's name, so that after a power loss the
+  // target holds the old bytes or the new ones, never an empty or partial file.
+  int error = calls.fsync(fd) == 0 ? 0 : errno;
+  if (error == 0 && temp_.empty()) {
     // A link cannot replace a file: the unnamed file gets a fresh name, which then replaces the target.
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
       temp_ = tempName(target_);
@@ -151,11 +165,26 @@ void AtomicFileWriter::commit() {
     }
   }
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
-  if (error != 0) {
+  try {
+    if (error != 0) throwFileError("Cannot write file", path_, error);
+    // The rename replaces whatever has the name by now, so what took the target's place meanwhile is
+    // checked again.
+    struct stat st {};
+    if (::lstat(target_.c_str(), &st) == 0) refuseUnlessRegular(path_, target_, st);
+    if (calls.rename(temp_.c_str(), target_.c_str()) != 0) throwFileError("Cannot write file", path_, errno);
+  } catch (...) {
     if (!temp_.empty()) ::unlink(temp_.c_str());
-    throwFileError("Cannot write file", path_, error);
+    throw;
   }
+  temp_.clear();
+
+  // The new name reaches the disk too. A folder that this process may not open for reading cannot be
+  // synced by it; a file system that cannot sync a folder says EINVAL.
+  const int folder = calls.open(parentFolder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (folder < 0) return;
+  error = calls.fsync(folder) == 0 ? 0 : errno;
+  ::close(folder);
+  if (error != 0 && error != EINVAL) throwFileError("Cannot write file", path_, error);
 }
 
 namespace {

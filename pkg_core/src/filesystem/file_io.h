@@ -14,28 +14,37 @@ namespace qv::fileio {
 
 // Writes a file atomically: the bytes go to a temporary file in the same folder, which replaces the file
 // once complete, so a failure never leaves a truncated file behind. Bytes are written piece by piece as
-// they come; a writer destroyed before commit() leaves the old file as it was.
+// they come; a writer destroyed before commit() leaves the old file as it was. commit() syncs the bytes to
+// the disk before the file takes the target's name and the folder after, so a power loss too leaves the
+// old file or the whole new one.
 //
 // Where the platform has unnamed files (platform_file.h) the temporary file has no name until commit(),
 // so a process killed meanwhile leaves nothing; elsewhere it is named "<file>.tmp-XXXXXX" beside the file.
 //
 // The path is taken as a plain write would take it: a symbolic link is followed (every level) and its
-// target is replaced in the target's own folder, the link staying as it is. An existing file keeps its
-// permission bits (and, where allowed, its owner and group); a new one gets 0666 less the umask.
+// target is replaced in the target's own folder, the link staying as it is. Only a regular file is ever
+// replaced: a device, FIFO or socket there is refused and left as it is. An existing file keeps its
+// permission bits (and, where allowed, its owner and group); a new one gets 0666 less the umask. The new
+// file is a new inode: another hard link to the old file keeps the old bytes.
 class AtomicFileWriter {
  public:
   // Prepares the temporary file; the folder must exist. Throws qv::FileSystemException "Cannot open file"
   // where a plain write could not open the file: a folder, a loop of links, or a file without write
   // permission. Without write permission means that the access check for this process refuses writing,
   // or that the file has no write bit at all: the super-user passes the access check, and a file that
-  // nobody may write is kept for the super-user too.
+  // nobody may write is kept for the super-user too. A device, FIFO or socket throws "Cannot write file:
+  // not a regular file" (or, reached through links, "Cannot write file: it leads to '<target>', not a
+  // regular file").
   explicit AtomicFileWriter(std::string path);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
   void write(std::string_view bytes);
-  // Completes the file and puts it in place of the old one.
+  // Completes the file, syncs it and puts it in place of the old one, then syncs the folder. Throws
+  // qv::FileSystemException "Cannot write file (...)" naming the path; up to the rename the old file stays
+  // as it was, and a folder that fails to sync is reported though the new file is in place. A folder that
+  // this process may not read is not synced.
   void commit();
 
  private:

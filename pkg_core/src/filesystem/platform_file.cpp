@@ -1,16 +1,42 @@
 #include "pkg_core/src/filesystem/platform_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace qv::platform {
 
-#if defined(__linux__) && defined(O_TMPFILE)
+namespace detail {
+
+namespace {
+
+constexpr FileCalls kSystem{
+    [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+      return ::linkat(fromFolder, from, toFolder, to, flags);
+    },
+    [](const char* from, const char* to) { return std::rename(from, to); },
+    [](int fd) { return ::fsync(fd); },
+    [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
+    [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
+    [](int fd, const void* bytes, size_t count) { return ::write(fd, bytes, count); },
+};
+
+}  // namespace
+
+// Set before any other initialisation runs, so that a static initialiser elsewhere may write files.
+constinit const FileCalls kSystemFileCalls = kSystem;
+constinit FileCalls fileCalls = kSystem;
+
+}  // namespace detail
+
+#if defined(__linux__) && defined(O_TMPFILE) && !defined(QV_PORTABLE_FALLBACKS)
 
 int openUnnamedFile(const std::string& folder, unsigned mode) {
-  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
+  return detail::fileCalls.open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
 }
 
 bool unnamedFilesUnsupported(int error) noexcept {
@@ -21,9 +47,10 @@ bool unnamedFilesUnsupported(int error) noexcept {
 int linkUnnamedFile(int fd, const std::string& path) {
   // Through /proc any user may link the file; AT_EMPTY_PATH needs a capability, but no /proc.
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (detail::fileCalls.linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return 0;
   if (errno != ENOENT) return -1;
-  return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+  return detail::fileCalls.linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
 }
 
 #else

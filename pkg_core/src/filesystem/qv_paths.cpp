@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,22 +23,40 @@ namespace {
 
 const Logger& logger() { return Logger::get("QVPaths"); }
 
+#if defined(__linux__) && !defined(QV_PORTABLE_FALLBACKS)
+
 std::string executablePath() {
+  std::error_code ec;
+  const auto resolved = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? "" : resolved.string();
+}
+
+#else
+
+// Where the system says the running program is, links not yet resolved. Only Apple's loader knows it
+// on macOS; elsewhere the kernel's link to the program stands in.
+std::string programPath() {
 #if defined(__APPLE__)
   std::uint32_t size = 0;
   _NSGetExecutablePath(nullptr, &size);
   std::string buffer(size, '\0');
   if (_NSGetExecutablePath(buffer.data(), &size) != 0) return "";
   buffer.resize(std::strlen(buffer.c_str()));
-  std::error_code ec;
-  const auto resolved = std::filesystem::canonical(buffer, ec);
-  return ec ? buffer : resolved.string();
+  return buffer;
 #else
-  std::error_code ec;
-  const auto resolved = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? "" : resolved.string();
+  return "/proc/self/exe";
 #endif
 }
+
+std::string executablePath() {
+  const std::string path = programPath();
+  if (path.empty()) return "";
+  std::error_code ec;
+  const auto resolved = std::filesystem::canonical(path, ec);
+  return ec ? path : resolved.string();
+}
+
+#endif
 
 }  // namespace
 

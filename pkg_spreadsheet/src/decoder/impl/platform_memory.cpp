@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <new>
 
-#if defined(__linux__)
+#if defined(__linux__) && !defined(QV_PORTABLE_FALLBACKS)
 #include <sys/mman.h>
 #endif
 
 namespace qv::platform {
 
-#if defined(__linux__)
+#if defined(__linux__) && !defined(QV_PORTABLE_FALLBACKS)
 
 void* allocateLargeBlock(std::size_t size) noexcept {
   // Map one alignment unit more than needed and trim, so that the block starts on a huge-page boundary.

@@ -1,6 +1,6 @@
 // Large blocks of memory straight from the system, for the XML tree arena. On Linux a block is mapped
 // anonymously and asks for transparent huge pages, which cut the page faults of a large parse; elsewhere
-// it comes from the C++ heap, aligned the same way.
+// it comes from the C++ heap, aligned the same way (also on Linux when QV_PORTABLE_FALLBACKS is defined).
 #pragma once
 
 #include <cstddef>
