@@ -15,6 +15,8 @@ void rethrowWithPlace(const std::string& place) {
     throw FormatException(e.message() + " (" + place + ")");
   } catch (const RangeError& e) {
     throw RangeError(e.message() + " (" + place + ")");
+  } catch (const StateError& e) {
+    throw StateError(e.message(), e.place().empty() ? place : place + ", " + e.place());
   }
   throw;  // not reached: the try block always throws
 }

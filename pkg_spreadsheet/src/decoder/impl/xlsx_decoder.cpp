@@ -65,7 +65,7 @@ CellValue toCellValue(const detail::SerialNumber& number) {
 // The first child element v of a cell; throws "No element" when there is none.
 pugi::xml_node firstV(pugi::xml_node cell) {
   const pugi::xml_node v = detail::nextElement(cell.first_child(), "v");
-  if (!v) throw StateError("No element");
+  if (!v) detail::throwNoElement("v");
   return v;
 }
 
@@ -359,8 +359,12 @@ void XlsxDecoder::parseTable(pugi::xml_node sheet, DecodedMembers& decoded) {
   {
     const auto document = readRequiredMember(member);
     budget_.setPlace(member, name);
-    const pugi::xml_node worksheet = detail::firstChild(document->root(), "worksheet");
-    const pugi::xml_node sheetData = detail::firstChild(worksheet, "sheetData");
+    pugi::xml_node sheetData;
+    try {
+      sheetData = detail::firstChild(detail::firstChild(document->root(), "worksheet"), "sheetData");
+    } catch (const StateError&) {
+      detail::rethrowWithPlace("member " + text::quoteInput(member) + ", sheet " + text::quoteInput(name));
+    }
     for (pugi::xml_node row = detail::nextElement(sheetData.first_child(), "row"); row;
          row = detail::nextElement(row.next_sibling(), "row")) {
       parseRow(row, state);
