@@ -83,6 +83,18 @@ TEST(Text, AsciiCaseMapsLettersOnly) {
   }
 }
 
+// Exactly the 22 hex digit bytes have a value; every other byte, 'g' and UTF-8 bytes included, has none.
+TEST(Text, HexDigitsOverEveryByte) {
+  const std::string digits = "0123456789abcdef";
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const auto at = digits.find(asciiLower(c));
+    const int expected = at == std::string::npos ? -1 : static_cast<int>(at);
+    EXPECT_EQ(hexDigitValue(c), expected) << b;
+    EXPECT_EQ(isHexDigit(c), expected >= 0) << b;
+  }
+}
+
 TEST(Text, Utf8Validation) {
   EXPECT_TRUE(isValidUtf8(""));
   EXPECT_TRUE(isValidUtf8("plain"));

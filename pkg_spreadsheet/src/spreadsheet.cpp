@@ -9,6 +9,7 @@
 
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/decoder_base.h"
+#include "pkg_spreadsheet/src/input_formats.h"
 #include "pkg_spreadsheet/src/limits.h"
 #include "pkg_spreadsheet/src/util/delimited_text_reader.h"
 
@@ -92,23 +93,24 @@ std::shared_ptr<Sheet> sheetFromTable(const std::string& name, const Spreadsheet
 Spreadsheet::Spreadsheet(std::optional<std::string> file) : file_(std::move(file)) {
   if (!file_) return;
   const std::string ext = lowerExtension(*file_);
-  const auto supported = getSupportedFileExtensions();
-  if (std::find(supported.begin(), supported.end(), ext) == supported.end()) {
-    throw Exception("Unhandled format '." + ext + "'.");
-  }
+  if (!detail::inputFormatOf(ext)) throw Exception("Unhandled format '." + ext + "'.");
 }
 
 std::vector<std::string> Spreadsheet::getSupportedFileExtensions() {
-  return {"xlsx", "xlsm", "ods", "csv", "tsv"};
+  std::vector<std::string> extensions;
+  extensions.reserve(detail::kInputFormats.size());
+  for (const detail::InputFormat& format : detail::kInputFormats) extensions.emplace_back(format.extension);
+  return extensions;
 }
 
 Spreadsheet& Spreadsheet::readSync() {
   if (!file_) throw Exception("Spreadsheet was not constructed from a file so read() is not possible.");
-  const std::string ext = lowerExtension(*file_);
+  // The constructor refused every extension without a format.
+  const detail::InputFormat* format = detail::inputFormatOf(lowerExtension(*file_));
   try {
-    if (ext == "xlsx" || ext == "xlsm" || ext == "ods") {
+    if (format && format->reader == detail::InputReader::kOfficeDecoder) {
       parseWithSpreadsheetDecoder(*file_);
-    } else if (ext == "csv" || ext == "tsv") {
+    } else if (format && format->reader == detail::InputReader::kDelimitedText) {
       parseDelimitedText(*file_);
     }
   } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 // Spreadsheet: a workbook of named sheets, bound to the file it is read from or to no file at all. It reads
 // XLSX, XLSM and ODS workbooks through the office decoder and CSV and TSV files through the CSV reader, and
-// writes every sheet as a TSV file.
+// writes every sheet as a TSV file. The formats and their readers are listed in one table,
+// pkg_spreadsheet/src/input_formats.h.
 //
 //   qv::Spreadsheet list("assets/list.tsv");
 //   qv::Sheet& sheet = list.readSync().getFirstSheet();
@@ -36,16 +37,16 @@ class Spreadsheet {
   Spreadsheet(Spreadsheet&&) = default;
   Spreadsheet& operator=(Spreadsheet&&) = default;
 
-  // "xlsx", "xlsm", "ods", "csv", "tsv".
+  // The extensions of the formats table: "xlsx", "xlsm", "ods", "csv", "tsv".
   static std::vector<std::string> getSupportedFileExtensions();
 
   const std::optional<std::string>& file() const noexcept { return file_; }
 
-  // Reads the file into sheets by its extension; each sheet read replaces one of the same name in its
-  // place, other sheets stay. Throws qv::Exception without a file, and passes on the errors of the file
-  // reads, the office decoder and the CSV reader (sheets stored before the error stay). Only a regular file
-  // of at most detail::kMaxInputFileBytes is read; running out of memory ends in a qv::FormatException
-  // that names the file as too large.
+  // Reads the file into sheets with the reader that the formats table gives its extension; each sheet read
+  // replaces one of the same name in its place, other sheets stay. Throws qv::Exception without a file, and
+  // passes on the errors of the file reads, the office decoder and the CSV reader (sheets stored before the
+  // error stay). Only a regular file of at most detail::kMaxInputFileBytes is read; running out of memory
+  // ends in a qv::FormatException that names the file as too large.
   Spreadsheet& readSync();
 
   // The sheet names in insertion order (a copy).

@@ -300,6 +300,21 @@ TEST_F(SpreadsheetTest, ReadsOfficeWorkbooksInSheetOrder) {
   EXPECT_TRUE(nothing.isEmpty());
 }
 
+// The extension picks the reader; among office workbooks the archive's members pick the decoder.
+TEST_F(SpreadsheetTest, TheExtensionChoosesTheReaderAndTheArchiveTheDecoder) {
+  const fs::path fixtures(QV_FIXTURES_DIR);
+  fs::copy_file(fixtures / "libreoffice_sheets.xlsm", "xlsx_named.ods");
+  EXPECT_EQ(Spreadsheet("xlsx_named.ods").readSync().getSheets(),
+            (std::vector<std::string>{"Zeta", "Alpha", "Middle"}));
+  fs::copy_file(fixtures / "gnumeric_values.ods", "ods_named.xlsx");
+  EXPECT_FALSE(Spreadsheet("ods_named.xlsx").readSync().isEmpty());
+  // A workbook behind a text extension is text to the delimited-text reader, never decoded.
+  fs::copy_file(fixtures / "libreoffice_sheets.xlsm", "workbook.csv");
+  EXPECT_EQ(errorOf<Exception>([] { read("workbook.csv"); }), "Invalid row!");
+  writeFile("text.xlsx", "a\tb\n");
+  EXPECT_THROW(read("text.xlsx"), FormatException);
+}
+
 TEST_F(SpreadsheetTest, AddedSheetsShareTablesAndReplaceInPlace) {
   Sheet a("A", Rows{{"k", "v"}});
   Sheet b("B", Rows{{"x"}});

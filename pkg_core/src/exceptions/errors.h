@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace qv {
 
@@ -42,10 +43,18 @@ class FormatException : public Error {
 };
 
 // An operation called in a state that does not allow it, such as "No element": "Bad state: " + message.
+// Where the state is known (a decoder's missing element: its member, sheet, cell and the element's name),
+// it travels as place(); the message and the text form stay the fixed texts that callers match.
 class StateError : public Error {
  public:
   using Error::Error;
+  StateError(std::string message, std::string place) : Error(std::move(message)), place_(std::move(place)) {}
+  // Where the error happened, such as "member 'xl/styles.xml', element 'cellXfs'"; empty when unknown.
+  const std::string& place() const noexcept { return place_; }
   std::string toString() const override { return "Bad state: " + message(); }
+
+ private:
+  std::string place_;
 };
 
 // An operation that is not supported, such as "Spreadsheet format unsupported".

@@ -64,7 +64,7 @@ class Reader {
           break;
         case 'u':
           for (int i = 0; i < 4; ++i) {
-            if (!isHexDigit(peek())) return false;
+            if (!text::isHexDigit(peek())) return false;
             ++pos_;
           }
           break;
@@ -77,7 +77,6 @@ class Reader {
 
  private:
   static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-  static bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
   bool word(std::string_view w) {
     if (text_.substr(pos_, w.size()) != w) return false;

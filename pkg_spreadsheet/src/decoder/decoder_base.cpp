@@ -8,8 +8,27 @@
 #include "pkg_spreadsheet/src/decoder/impl/ods_decoder.h"
 #include "pkg_spreadsheet/src/decoder/impl/xlsx_decoder.h"
 #include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
+#include "pkg_spreadsheet/src/input_formats.h"
 
 namespace qv {
+
+namespace {
+
+// A new decoder of `kind` over the archive, which it decodes at once.
+std::unique_ptr<SpreadsheetDecoder> makeDecoder(detail::OfficeDecoderKind kind, detail::ZipArchive& archive,
+                                                detail::DecodeBudget& budget) {
+  switch (kind) {
+    case detail::OfficeDecoderKind::kXlsx:
+      return std::make_unique<XlsxDecoder>(archive, budget);
+    case detail::OfficeDecoderKind::kOds:
+      return std::make_unique<OdsDecoder>(archive, budget);
+    case detail::OfficeDecoderKind::kNone:
+      break;
+  }
+  throw UnsupportedError("Spreadsheet format unsupported");
+}
+
+}  // namespace
 
 std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::decodeBytes(std::string_view bytes) {
   return decodeBytes(bytes, detail::DecodeLimits::forInputSize(bytes.size()));
@@ -29,23 +48,33 @@ std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::decodeBytes(std::string_
 }
 
 const std::map<std::string, std::string>& SpreadsheetDecoder::spreasheetExtensionMap() {
-  static const std::map<std::string, std::string> map{
-      {"ods", "application/vnd.oasis.opendocument.spreadsheet"},
-      {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
-  };
+  static const std::map<std::string, std::string> map = [] {
+    std::map<std::string, std::string> byExtension;
+    for (const detail::InputFormat& format : detail::kInputFormats) {
+      if (!format.mimeType.empty()) byExtension.emplace(format.extension, format.mimeType);
+    }
+    return byExtension;
+  }();
   return map;
 }
 
 std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::newSpreadsheetDecoder(detail::ZipArchive& archive,
                                                                               detail::DecodeBudget& budget) {
+  using detail::ArchiveDetection;
   if (const auto mimetype = archive.find("mimetype")) {
     budget.setPlace("mimetype");
     const detail::MemberBuffer bytes = archive.read(*mimetype, &budget.inflate());
     if (!text::isValidUtf8(bytes.view())) throw FormatException("Invalid UTF-8 in 'mimetype'");
-    if (bytes.view() == spreasheetExtensionMap().at("ods"))
-      return std::make_unique<OdsDecoder>(archive, budget);
-  } else if (archive.find("xl/workbook.xml")) {
-    return std::make_unique<XlsxDecoder>(archive, budget);
+    for (const detail::InputFormat& format : detail::kInputFormats) {
+      if (format.detection == ArchiveDetection::kMimetypeMember &&
+          bytes.view() == spreasheetExtensionMap().at(std::string(format.extension)))
+        return makeDecoder(format.decoder, archive, budget);
+    }
+  } else {
+    for (const detail::InputFormat& format : detail::kInputFormats) {
+      if (format.detection == ArchiveDetection::kMarkerMember && archive.find(format.marker))
+        return makeDecoder(format.decoder, archive, budget);
+    }
   }
   throw UnsupportedError("Spreadsheet format unsupported");
 }

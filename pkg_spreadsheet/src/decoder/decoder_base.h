@@ -32,8 +32,9 @@ class SpreadsheetDecoder {
 
   virtual ~SpreadsheetDecoder() = default;
 
-  // Decodes a whole XLSX, XLSM or ODS workbook from its bytes, chosen by the archive's members: a
-  // "mimetype" member equal to the ODS MIME type means ODS; no "mimetype" but "xl/workbook.xml" means XLSX.
+  // Decodes a whole XLSX, XLSM or ODS workbook from its bytes, chosen by the archive's members as the
+  // formats table says: a "mimetype" member equal to the ODS MIME type means ODS; no "mimetype" but
+  // "xl/workbook.xml" means XLSX.
   // Throws qv::UnsupportedError("Spreadsheet format unsupported") when no format is recognised, and
   // qv::FormatException for bytes that are not a ZIP archive (no bytes at all included) or an archive with
   // two members of the same path; every error of the decoders passes unchanged.
@@ -74,9 +75,11 @@ class SpreadsheetDecoder {
  private:
   // Name -> position in tables_, kept while decoding so that a workbook of many sheets costs no search.
   std::unordered_map<std::string, std::size_t> tableIndex_;
-  // Extension -> MIME type of the office workbooks ("ods", "xlsx"), built on first use.
+  // Extension -> MIME type of the office workbooks ("ods", "xlsx"), built on first use from the formats
+  // table (pkg_spreadsheet/src/input_formats.h).
   static const std::map<std::string, std::string>& spreasheetExtensionMap();
-  // The decoder for the archive's format; throws UnsupportedError when there is none.
+  // The decoder for the archive's format, recognised by the members the formats table names; throws
+  // UnsupportedError when there is none.
   static std::unique_ptr<SpreadsheetDecoder> newSpreadsheetDecoder(detail::ZipArchive& archive,
                                                                    detail::DecodeBudget& budget);
 };

@@ -9,6 +9,7 @@
 
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/cell_entry.h"
+#include "pkg_spreadsheet/src/input_formats.h"
 #include "pkg_spreadsheet/src/util/csv.h"
 
 namespace qv::detail {
@@ -292,7 +293,8 @@ bool wantsAnotherSeparator(const ReadResult& r) { return r.rows == 0 || r.firstR
 }  // namespace
 
 std::shared_ptr<Sheet> readDelimitedText(const std::string& path, const InputLimits& limits) {
-  const bool tsv = StringExtension::equalsIgnoreCase(FileExtension::getExtension(path), "tsv");
+  const InputFormat* format = inputFormatOf(text::toLowerCase(FileExtension::getExtension(path)));
+  const bool tsv = format && format->separator == Separator::kTab;
   Encoding encoding = Encoding::kCheckedUtf8;
   Sheet::Data data;
   ReadResult result;

@@ -92,6 +92,14 @@ TEST(ArchiveTest, MembersOfTheSamePathAreRefused) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(errorOf(c.bytes), std::string("Invalid ZIP archive: two members named '") + c.name + "'");
   }
+  // A long path is quoted cut, with its length.
+  const std::string longPath = "docProps/" + std::string(141, 'a');
+  test::Members twice = test::xlsxMembers({{"S", ""}});
+  twice.emplace_back(longPath, "<a/>");
+  twice.emplace_back(longPath.substr(0, 149) + "_", "<b/>");
+  EXPECT_EQ(
+      errorOf(renamed(test::zipBytes(twice), longPath.substr(0, 149) + "_", longPath)),
+      "Invalid ZIP archive: two members named '" + longPath.substr(0, 100) + "\u2026' (150 characters)");
 }
 
 TEST(ArchiveTest, MembersMustBeOneWellFormedUtf8Document) {

@@ -284,12 +284,33 @@ TEST(DecodeErrorPlaceTest, CellErrorsNameMemberSheetAndCell) {
     }
     EXPECT_EQ(message, c.expected);
   }
-  // The state error keeps its fixed text.
-  try {
-    SpreadsheetDecoder::decodeBytes(test::xlsxBytes({{"S", R"(<row r="1"><c r="A1"> </c></row>)"}}));
-    ADD_FAILURE() << "no error";
-  } catch (const StateError& e) {
-    EXPECT_STREQ(e.what(), "No element");
+}
+
+// A missing element keeps the fixed text "No element"; where it was missing travels beside it as place().
+TEST(DecodeErrorPlaceTest, MissingElementsKeepTheirTextAndCarryTheirPlace) {
+  test::Members noSheetData = test::xlsxMembers({{"S", ""}});
+  for (auto& [name, text] : noSheetData) {
+    if (name == "xl/worksheets/sheet1.xml") text = "<worksheet/>";
+  }
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {test::xlsxBytes({{"S", R"(<row r="1"><c r="A1"> </c></row>)"}}),
+       "member 'xl/worksheets/sheet1.xml', sheet 'S', cell A1, element 'v'"},
+      {test::xlsxBytes({{"T", R"(<row r="4"><c r="C4" t="inlineStr"><is/></c></row>)"}}),
+       "member 'xl/worksheets/sheet1.xml', sheet 'T', cell C4, element 't'"},
+      {test::zipBytes(noSheetData), "member 'xl/worksheets/sheet1.xml', sheet 'S', element 'sheetData'"},
+      {test::xlsxBytes({{"S", ""}}, "<styleSheet><cellStyleXfs/></styleSheet>"),
+       "member 'xl/styles.xml', element 'cellXfs'"},
+  };
+  for (const auto& [bytes, place] : cases) {
+    SCOPED_TRACE(place);
+    try {
+      SpreadsheetDecoder::decodeBytes(bytes);
+      ADD_FAILURE() << "no error";
+    } catch (const StateError& e) {
+      EXPECT_STREQ(e.what(), "No element");
+      EXPECT_EQ(e.toString(), "Bad state: No element");
+      EXPECT_EQ(e.place(), place);
+    }
   }
 }
 

@@ -45,6 +45,22 @@ TEST(XlsxCellReferenceTest, ColumnsAndRowsFromReferences) {
   EXPECT_EQ(lettersToNumeric("az"), 52);
   EXPECT_EQ(lettersToNumeric("BA"), 53);
   EXPECT_EQ(lettersToNumeric("A$"), 27);  // any other character weighs 1
+  EXPECT_EQ(lettersToNumeric("A\u00E9"), 27);
+}
+
+// Numbers to letters and back again, across each change in the number of letters.
+TEST(XlsxCellReferenceTest, ColumnLettersAndNumbersRoundTrip) {
+  const std::vector<std::pair<std::int64_t, const char*>> cases{
+      {1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"},
+  };
+  for (const auto& [column, letters] : cases) {
+    EXPECT_EQ(detail::columnLetters(column), letters) << column;
+    EXPECT_EQ(lettersToNumeric(letters), column) << letters;
+  }
+  EXPECT_EQ(detail::columnLetters(0), "");
+  EXPECT_EQ(detail::columnLetters(-3), "");
+  EXPECT_EQ(detail::leadingLetters("xFd12"), 3u);
+  EXPECT_EQ(detail::leadingLetters("$A$1"), 0u);
 }
 
 TEST(XlsxDecoderTest, RowsLandByTheirNumbersOnlyWhenFilled) {

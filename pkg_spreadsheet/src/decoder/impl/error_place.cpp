@@ -1,6 +1,7 @@
 #include "pkg_spreadsheet/src/decoder/impl/error_place.h"
 
 #include "pkg_core/pkg_core.h"
+#include "pkg_spreadsheet/src/decoder/impl/column_letters.h"
 #include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 
 namespace qv::detail {
@@ -14,15 +15,14 @@ void rethrowWithPlace(const std::string& place) {
     throw FormatException(e.message() + " (" + place + ")");
   } catch (const RangeError& e) {
     throw RangeError(e.message() + " (" + place + ")");
+  } catch (const StateError& e) {
+    throw StateError(e.message(), e.place().empty() ? place : place + ", " + e.place());
   }
   throw;  // not reached: the try block always throws
 }
 
 std::string cellName(std::int64_t column, std::int64_t row) {
-  std::string letters;
-  for (std::int64_t c = column; c > 0; c = (c - 1) / 26)
-    letters.insert(letters.begin(), char('A' + (c - 1) % 26));
-  return letters + std::to_string(row);
+  return columnLetters(column) + std::to_string(row);
 }
 
 }  // namespace qv::detail

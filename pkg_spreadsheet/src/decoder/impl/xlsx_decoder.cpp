@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "pkg_core/pkg_core.h"
+#include "pkg_spreadsheet/src/decoder/impl/column_letters.h"
 #include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 #include "pkg_spreadsheet/src/decoder/impl/error_place.h"
 #include "pkg_spreadsheet/src/decoder/impl/number_reading.h"
@@ -64,15 +65,8 @@ CellValue toCellValue(const detail::SerialNumber& number) {
 // The first child element v of a cell; throws "No element" when there is none.
 pugi::xml_node firstV(pugi::xml_node cell) {
   const pugi::xml_node v = detail::nextElement(cell.first_child(), "v");
-  if (!v) throw StateError("No element");
+  if (!v) detail::throwNoElement("v");
   return v;
-}
-
-// Capital letters stay, small letters become capitals, everything else becomes 0.
-char32_t letterOnly(char32_t c) {
-  if (c >= 0x80) return 0;
-  const char upper = text::asciiUpper(static_cast<char>(c));
-  return upper >= 'A' && upper <= 'Z' ? static_cast<char32_t>(upper) : 0;
 }
 
 }  // namespace
@@ -82,21 +76,15 @@ namespace {
 // The column of a cell reference, as cellCoordsFromCellId gives it, without building texts for the common
 // form of ASCII letters followed by the row number.
 std::int64_t columnOfCellId(std::string_view cellId) {
-  std::size_t i = 0;
-  std::uint64_t column = 0;
-  for (; i < cellId.size(); ++i) {
-    const char32_t letter = letterOnly(static_cast<unsigned char>(cellId[i]));
-    if (!letter) break;
-    column = column * 26 + (letter - 'A' + 1);
-  }
-  const std::string_view rowText = cellId.substr(i);
+  const std::size_t letters = detail::leadingLetters(cellId);
+  const std::string_view rowText = cellId.substr(letters);
   bool plain = true;
   for (const char c : rowText) {
     const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x80 || letterOnly(u)) plain = false;
+    if (u >= 0x80 || detail::letterOnly(u)) plain = false;
   }
   if (!plain || !text::parseInt(rowText)) return cellCoordsFromCellId(cellId)[0];
-  return static_cast<std::int64_t>(column);
+  return lettersToNumeric(cellId.substr(0, letters));
 }
 
 }  // namespace
@@ -105,39 +93,21 @@ std::vector<std::int64_t> cellCoordsFromCellId(std::string_view cellId) {
   std::string letters;
   if (text::isAscii(cellId)) {
     for (char c : cellId) {
-      if (const char32_t letter = letterOnly(static_cast<unsigned char>(c))) letters.push_back(char(letter));
+      if (const char32_t letter = detail::letterOnly(static_cast<unsigned char>(c)))
+        letters.push_back(char(letter));
     }
   } else {
     const std::u16string units = text::toUtf16(cellId);
     for (std::size_t i = 0; i < units.size(); ++i) {
       char32_t c = units[i];
       if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size()) ++i;  // a pair is one non-letter
-      if (const char32_t letter = letterOnly(c)) letters.push_back(char(letter));
+      if (const char32_t letter = detail::letterOnly(c)) letters.push_back(char(letter));
     }
   }
   const std::string rowText = StringExtension::getRange(cellId, static_cast<std::int64_t>(letters.size()));
   const auto row = text::parseInt(rowText);
   if (!row) throw FormatException("Invalid cell reference: '" + std::string(cellId) + "'");
   return {lettersToNumeric(letters), *row};
-}
-
-std::int64_t lettersToNumeric(std::string_view letters) {
-  // Unsigned arithmetic wraps instead of overflowing on absurdly long texts.
-  std::uint64_t sum = 0;
-  std::uint64_t weight = 1;
-  auto add = [&](char32_t c) {
-    const char32_t letter = letterOnly(c);
-    const std::uint64_t digit = letter ? letter - 'A' + 1 : 1;
-    sum += weight * digit;
-    weight *= 26;
-  };
-  if (text::isAscii(letters)) {
-    for (auto it = letters.rbegin(); it != letters.rend(); ++it) add(static_cast<unsigned char>(*it));
-  } else {
-    const std::u16string units = text::toUtf16(letters);
-    for (auto it = units.rbegin(); it != units.rend(); ++it) add(*it);
-  }
-  return static_cast<std::int64_t>(sum);
 }
 
 // What one table being decoded needs beside the table: its limits and its share of the cell styles.
@@ -389,8 +359,12 @@ void XlsxDecoder::parseTable(pugi::xml_node sheet, DecodedMembers& decoded) {
   {
     const auto document = readRequiredMember(member);
     budget_.setPlace(member, name);
-    const pugi::xml_node worksheet = detail::firstChild(document->root(), "worksheet");
-    const pugi::xml_node sheetData = detail::firstChild(worksheet, "sheetData");
+    pugi::xml_node sheetData;
+    try {
+      sheetData = detail::firstChild(detail::firstChild(document->root(), "worksheet"), "sheetData");
+    } catch (const StateError&) {
+      detail::rethrowWithPlace("member " + text::quoteInput(member) + ", sheet " + text::quoteInput(name));
+    }
     for (pugi::xml_node row = detail::nextElement(sheetData.first_child(), "row"); row;
          row = detail::nextElement(row.next_sibling(), "row")) {
       parseRow(row, state);

@@ -2,7 +2,8 @@
 // order, each cell valued by its type and number format and coloured by its cell format's fill.
 // Made by SpreadsheetDecoder::decodeBytes; the constructor does all the work.
 //
-// Also the cell-reference helpers: cellCoordsFromCellId("AB12") == {28, 12}, lettersToNumeric("AA") == 27.
+// Also the cell-reference helpers: cellCoordsFromCellId("AB12") == {28, 12}, and from column_letters.h,
+// lettersToNumeric("AA") == 27.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "pkg_spreadsheet/src/decoder/decoder_base.h"
+#include "pkg_spreadsheet/src/decoder/impl/column_letters.h"
 #include "pkg_spreadsheet/src/decoder/impl/local_time.h"
 
 namespace pugi {
@@ -31,10 +33,6 @@ class TableGuard;
 // The column and the row (both from 1) of a cell reference such as "B3"; letters may be small. Throws
 // qv::FormatException when the part after the letters is not a decimal integer ("$A$1" included).
 std::vector<std::int64_t> cellCoordsFromCellId(std::string_view cellId);
-
-// The column number of column letters: A is 1, Z 26, AA 27, AAA 703; any other character weighs as 1 and
-// the empty text gives 0. Very long texts wrap around 64 bits.
-std::int64_t lettersToNumeric(std::string_view letters);
 
 class XlsxDecoder : public SpreadsheetDecoder {
  public:

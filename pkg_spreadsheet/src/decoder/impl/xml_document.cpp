@@ -101,15 +101,19 @@ pugi::xml_node findDescendant(pugi::xml_node node, const char* name) {
   return visitDescendants(node, name, [](pugi::xml_node) { return false; });
 }
 
+void throwNoElement(const char* name) {
+  throw StateError("No element", "element '" + std::string(name) + "'");
+}
+
 pugi::xml_node firstChild(pugi::xml_node node, const char* name) {
   pugi::xml_node child = node.child(name);
-  if (!child) throw StateError("No element");
+  if (!child) throwNoElement(name);
   return child;
 }
 
 pugi::xml_node firstDescendant(pugi::xml_node node, const char* name) {
   pugi::xml_node found = findDescendant(node, name);
-  if (!found) throw StateError("No element");
+  if (!found) throwNoElement(name);
   return found;
 }
 

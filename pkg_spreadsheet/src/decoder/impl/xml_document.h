@@ -87,10 +87,14 @@ inline pugi::xml_node nextElement(pugi::xml_node node, const char* name) {
 // The first element named `name` below `node`, in document order, or a null node.
 pugi::xml_node findDescendant(pugi::xml_node node, const char* name);
 
-// The first child element of `node` named `name`. Throws qv::StateError("No element") when there is none.
+// Throws qv::StateError("No element") with the place "element '<name>'": the missing element, to which
+// rethrowWithPlace (error_place.h) adds the member, sheet and cell.
+[[noreturn]] void throwNoElement(const char* name);
+
+// The first child element of `node` named `name`. Throws throwNoElement(name)'s error when there is none.
 pugi::xml_node firstChild(pugi::xml_node node, const char* name);
 
-// The first element named `name` below `node`. Throws qv::StateError("No element") when there is none.
+// The first element named `name` below `node`. Throws throwNoElement(name)'s error when there is none.
 pugi::xml_node firstDescendant(pugi::xml_node node, const char* name);
 
 // The value of the attribute written `name`, or none.

@@ -77,13 +77,6 @@ std::size_t findNonXmlChar(const unsigned char* p, std::size_t size) {
   return findNonXmlCharIn(p, i, size, size);
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Byte classes of the markup scan.
 enum : unsigned char {
   kSpace = 1,      // XML's white space
@@ -262,7 +255,7 @@ class MarkupScan {
       const char* digits = p;
       std::uint32_t code = 0;
       for (;; ++p) {
-        const int digit = hex ? hexValue(*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+        const int digit = hex ? text::hexDigitValue(*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
         if (digit < 0) break;
         // Past the last code point the value no longer matters, only that it is too large.
         if (code <= 0x10FFFF) code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <unordered_set>
 
 #include "pkg_core/pkg_core.h"
@@ -34,8 +36,82 @@ void refuseDuplicateNames(zip_t* archive) {
     const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
     if (!name) throw FormatException("Invalid ZIP archive: " + std::string(zip_strerror(archive)));
     if (!names.insert(name).second) {
-      throw FormatException("Invalid ZIP archive: two members named '" + std::string(name) + "'");
+      throw FormatException("Invalid ZIP archive: two members named " + text::quoteInput(name));
     }
+  }
+}
+
+// What the archive's directory says of one member, checked before anything is inflated.
+struct MemberInfo {
+  std::string quotedName;      // for messages; "'#<index>'" when the member has no name
+  std::uint64_t declared = 0;  // decompressed size
+  std::optional<std::uint64_t> compressed;
+};
+
+// Throws qv::FormatException for a member whose entry cannot be read, whose size is unknown, or which
+// declares more than kMaxMemberBytes.
+MemberInfo statMember(zip_t* archive, std::uint64_t index) {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(archive, index, 0, &stat) != 0) {
+    throw FormatException("Invalid ZIP archive: " + std::string(zip_strerror(archive)));
+  }
+  MemberInfo member;
+  member.quotedName = text::quoteInput(
+      (stat.valid & ZIP_STAT_NAME) && stat.name ? std::string(stat.name) : "#" + std::to_string(index));
+  if (!(stat.valid & ZIP_STAT_SIZE)) {
+    throw FormatException("Invalid ZIP member " + member.quotedName + ": unknown size");
+  }
+  member.declared = stat.size;
+  if (member.declared > kMaxMemberBytes) {
+    throw FormatException("ZIP member " + member.quotedName +
+                          " is too large: " + std::to_string(member.declared) +
+                          " bytes decompressed, more than the limit of " + std::to_string(kMaxMemberBytes));
+  }
+  if (stat.valid & ZIP_STAT_COMP_SIZE) member.compressed = stat.comp_size;
+  return member;
+}
+
+// The buffer a member starts in: its declared size when deflate could plausibly reach it from the
+// compressed bytes, else what plausibly can; never more than `room`.
+std::uint64_t initialCapacity(const MemberInfo& member, std::uint64_t room) {
+  std::uint64_t initial = member.declared;
+  if (member.compressed) {
+    const std::uint64_t plausible = std::max(kMinInitialCapacity, *member.compressed * kMaxPlausibleRatio);
+    if (*member.compressed < kMaxMemberBytes && plausible < initial) initial = plausible;
+  }
+  return std::min(initial, room);
+}
+
+// Inflates the open member into `buffer`, growing it as data arrives, up to exactly its declared size.
+// Throws qv::FormatException for damaged data, for data past the declared size or past `room` (the budget's
+// limit named), and for data short of the declared size.
+void inflateWhole(zip_file_t* file, const MemberInfo& member, std::uint64_t room, const InflateBudget* budget,
+                  MemberBuffer& buffer) {
+  for (;;) {
+    if (buffer.size() == buffer.capacity()) {
+      const std::uint64_t wanted = std::min({buffer.capacity() * 2, member.declared + 1, room + 1});
+      buffer.grow(static_cast<std::size_t>(wanted));
+    }
+    const zip_int64_t got = zip_fread(file, buffer.data() + buffer.size(), buffer.capacity() - buffer.size());
+    if (got < 0) {
+      throw FormatException("Cannot read ZIP member " + member.quotedName + ": " + zip_file_strerror(file));
+    }
+    if (got == 0) break;
+    buffer.setSize(buffer.size() + static_cast<std::size_t>(got));
+    if (buffer.size() > member.declared) {
+      throw FormatException("Invalid ZIP member " + member.quotedName +
+                            ": inflates past its declared size of " + std::to_string(member.declared) +
+                            " bytes");
+    }
+    if (buffer.size() > room) {
+      throw FormatException("Workbook is too large: its members inflate to more than " +
+                            std::to_string(budget->limit) + " bytes (member " + member.quotedName + ")");
+    }
+  }
+  if (buffer.size() != member.declared) {
+    throw FormatException("Invalid ZIP member " + member.quotedName + ": " + std::to_string(buffer.size()) +
+                          " bytes instead of the declared " + std::to_string(member.declared));
   }
 }
 
@@ -95,62 +171,18 @@ std::optional<std::uint64_t> ZipArchive::find(std::string_view path) const {
 }
 
 MemberBuffer ZipArchive::read(std::uint64_t index, InflateBudget* budget) const {
-  zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(archive_, index, 0, &stat) != 0) {
-    throw FormatException("Invalid ZIP archive: " + std::string(zip_strerror(archive_)));
-  }
-  const std::string name =
-      (stat.valid & ZIP_STAT_NAME) && stat.name ? stat.name : "#" + std::to_string(index);
-  if (!(stat.valid & ZIP_STAT_SIZE)) {
-    throw FormatException("Invalid ZIP member '" + name + "': unknown size");
-  }
-  const std::uint64_t declared = stat.size;
-  if (declared > kMaxMemberBytes) {
-    throw FormatException("ZIP member '" + name + "' is too large: " + std::to_string(declared) +
-                          " bytes decompressed, more than the limit of " + std::to_string(kMaxMemberBytes));
-  }
+  const MemberInfo member = statMember(archive_, index);
   std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive_, index, 0));
   if (!file) {
-    throw FormatException("Cannot read ZIP member '" + name + "': " + zip_strerror(archive_));
-  }
-  std::uint64_t initial = declared;
-  if (stat.valid & ZIP_STAT_COMP_SIZE) {
-    const std::uint64_t plausible = std::max(kMinInitialCapacity, stat.comp_size * kMaxPlausibleRatio);
-    if (stat.comp_size < kMaxMemberBytes && plausible < initial) initial = plausible;
+    throw FormatException("Cannot read ZIP member " + member.quotedName + ": " + zip_strerror(archive_));
   }
   // The workbook's budget is charged with the bytes that really arrive, so a member that lies about its
   // size fails as damaged, not as too large; the buffer never grows past what is left of the budget.
   // Without a budget the declared size is the room, which keeps room + 1 from wrapping around.
-  const std::uint64_t room = budget ? budget->limit - std::min(budget->used, budget->limit) : declared;
-  initial = std::min(initial, room);
+  const std::uint64_t room = budget ? budget->limit - std::min(budget->used, budget->limit) : member.declared;
   // One byte more than declared, so that a member that inflates past its declared size is noticed.
-  MemberBuffer buffer(static_cast<std::size_t>(initial) + 1);
-  for (;;) {
-    if (buffer.size() == buffer.capacity()) {
-      const std::uint64_t wanted = std::min({buffer.capacity() * 2, declared + 1, room + 1});
-      buffer.grow(static_cast<std::size_t>(wanted));
-    }
-    const zip_int64_t got =
-        zip_fread(file.get(), buffer.data() + buffer.size(), buffer.capacity() - buffer.size());
-    if (got < 0) {
-      throw FormatException("Cannot read ZIP member '" + name + "': " + zip_file_strerror(file.get()));
-    }
-    if (got == 0) break;
-    buffer.setSize(buffer.size() + static_cast<std::size_t>(got));
-    if (buffer.size() > declared) {
-      throw FormatException("Invalid ZIP member '" + name + "': inflates past its declared size of " +
-                            std::to_string(declared) + " bytes");
-    }
-    if (buffer.size() > room) {
-      throw FormatException("Workbook is too large: its members inflate to more than " +
-                            std::to_string(budget->limit) + " bytes (member '" + name + "')");
-    }
-  }
-  if (buffer.size() != declared) {
-    throw FormatException("Invalid ZIP member '" + name + "': " + std::to_string(buffer.size()) +
-                          " bytes instead of the declared " + std::to_string(declared));
-  }
+  MemberBuffer buffer(static_cast<std::size_t>(initialCapacity(member, room)) + 1);
+  inflateWhole(file.get(), member, room, budget, buffer);
   if (budget) budget->used += buffer.size();
   return buffer;
 }
