@@ -37,16 +37,17 @@ inline constexpr std::uint64_t kMinInflatedBytes = std::uint64_t{64} << 20;
 // included). Cells, texts and trees all draw on this one budget, so a file cannot sit just under several
 // budgets at once. It grows with the file's size on disk, from a floor to a cap.
 //
-// Floor: any file may take 1 GiB. A workbook of a few MB then ends, success or error, within about 2 GiB
-// of peak memory: what is not counted (the allocator's spare room, the shared-string list, the lists of
-// rows while they grow) stays well below the budget itself. It reads a sheet of 300,000 rows that all show
-// one text of 2,000 characters (600 MB of text from a 1.6 MB file) and 10 million decoded cells.
+// Floor: any file may take 1 GiB. A workbook of a few MB then ends, success or error, within about 1.1 GiB
+// of peak memory (what is not counted, the allocator's spare room and the lists of rows as they grow, stays
+// small beside the budget). It reads a sheet of 300,000 rows that all show one text of 2,000 characters
+// (600 MB of text from a 1.6 MB file, 760 MB at its peak) or a delimited text padded to 33 million cells.
 inline constexpr std::uint64_t kMinMemoryBytes = std::uint64_t{1} << 30;
 
-// Growth: 200 bytes a byte on disk. A dense sheet of short cells takes 2 to 3 bytes on disk per cell and
-// about 330 bytes while it is read (its XML tree 200, its text 30, the decoded cell 45, the sheet's cell 40),
-// so a large real workbook needs up to about 150 bytes a byte on disk. 200 is also more than the inflate
-// ratio, so an inflated member on its own never passes the budget.
+// Growth: 200 bytes a byte on disk. A sheet being read holds its XML tree (about 200 bytes a cell), the
+// member's text, the decoded cells (45 bytes each) and their texts: the 200,000 x 8 bench workbook (10.4 MB
+// on disk) peaks at 620 MB, 60 bytes a byte on disk, and a denser sheet of short numbers (2 to 3 bytes on
+// disk a cell) up to about 150. 200 is also more than the inflate ratio, so an inflated member on its own
+// never passes the budget.
 inline constexpr std::uint64_t kMemoryBytesPerInputByte = 200;
 
 // Cap: 16 GiB. The largest sheet a spreadsheet program writes of short cells, 1,048,576 rows of 32 columns
