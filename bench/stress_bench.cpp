@@ -362,6 +362,79 @@ void hugeCountText(const fs::path& dir) {
   writeMerge(dir, storeList(3, exactText), counts);
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// One memory budget per reading: small files that once sat just under several separate budgets at once.
+
+// `count` characters that do not compress (six bits each), for a comment that brings a file to its size.
+std::string incompressible(std::size_t count) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+.";
+  Random random;
+  std::string out(count, ' ');
+  for (char& c : out) c = kAlphabet[random.next() % 64];
+  return out;
+}
+
+// A workbook of `sheetData` and `tail` (after it) in one worksheet, with an incompressible comment added so
+// that it takes about `bytesOnDisk`.
+void bookOfSize(const fs::path& dir, const std::string& sheetData, const std::string& tail,
+                const std::string& sharedStrings, std::size_t bytesOnDisk) {
+  auto build = [&](std::size_t filler) {
+    std::string member = worksheetStart() + "<sheetData>" + sheetData + "</sheetData>" + tail;
+    if (filler > 0) member += "<!--" + incompressible(filler) + "-->";
+    return xlsx({.sheets = sheetElement("S", 1),
+                 .worksheets = {member + "</worksheet>"},
+                 .sharedStrings = sharedStrings});
+  };
+  std::string bytes = build(0);
+  if (bytes.size() < bytesOnDisk) bytes = build((bytesOnDisk - bytes.size()) * 4 / 3);
+  writeFile(dir / "book.xlsx", bytes);
+}
+
+// Cells padded to 1,048,576 x 32, 480 cells showing one shared string of 1 MiB, and 12 million empty
+// elements, in a file of `bytesOnDisk`.
+void stackedNearLimits(const fs::path& dir, std::size_t bytesOnDisk) {
+  std::string rows = joined(15, [](std::size_t r) {
+    const std::string number = std::to_string(r + 1);
+    std::string row = "<row r=\"" + number + "\">";
+    for (std::size_t c = 0; c < 32; ++c) {
+      row += "<c r=\"" + qv::test::columnName(c) + number + "\" t=\"s\"><v>0</v></c>";
+    }
+    return row + "</row>";
+  });
+  rows += R"(<row r="1048576"><c r="A1048576"><v>1</v></c></row>)";
+  bookOfSize(dir, rows, repeat("<x/>", 12'000'000),
+             sharedStringTable("<si><t>" + std::string(1 << 20, 'a') + "</t></si>"), bytesOnDisk);
+}
+
+// Nothing but empty elements, as many as inflate within 95 times the file's size of `bytesOnDisk`.
+void markupOnly(const fs::path& dir, std::size_t bytesOnDisk) {
+  bookOfSize(dir, "", repeat("<x/>", bytesOnDisk * 95 / 4), "", bytesOnDisk);
+}
+
+// One value at A1 and one at AF1048576: padded to 2^25 cells.
+void oneFarCell(const fs::path& dir) {
+  const std::string rows =
+      R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="1048576"><c r="AF1048576"><v>1</v></c></row>)";
+  writeFile(dir / "book.xlsx", xlsx({.sheets = sheetElement("S", 1), .worksheets = {worksheet(rows)}}));
+}
+
+// One row of 16,384 fields over 2,040 rows of one field: padded to 33 million cells.
+void wideRowOverShortRows(const fs::path& dir) {
+  writeFile(dir / "list.tsv", repeat("x\t", 16383) + "x\n" + repeat("r\n", 2040));
+}
+
+// As XlsxWriter writes it: 300,000 rows that each show one text of 2,000 characters, shared.
+void longSharedTextInEveryRow(const fs::path& dir) {
+  const std::string rows = joined(300000, [](std::size_t r) {
+    const std::string number = std::to_string(r + 1);
+    return "<row r=\"" + number + "\" spans=\"1:1\"><c r=\"A" + number + "\" t=\"s\"><v>0</v></c></row>";
+  });
+  const std::string text = "<si><t>" + std::string(2000, 'x') + "</t></si>";
+  writeFile(dir / "book.xlsx", xlsx({.sheets = sheetElement("S", 1),
+                                     .worksheets = {worksheet(rows)},
+                                     .sharedStrings = sharedStringTable(text)}));
+}
+
 struct Case {
   std::string name;
   std::function<void(const fs::path& dir)> make;  // writes the input into the case's folder
@@ -391,6 +464,18 @@ std::vector<Case> cases() {
       {"ods-4kib-cell-16384x64", repeatedLargeCell, reads("book.ods")},
       {"ods-tables-nested-200-deep", nestedTables, reads("book.ods")},
       {"ods-300k-date-cells", manyDates, reads("book.ods")},
+      {"budget-stacked-100kb", [](const fs::path& dir) { stackedNearLimits(dir, 100'000); },
+       reads("book.xlsx")},
+      {"budget-stacked-1mb", [](const fs::path& dir) { stackedNearLimits(dir, 1'000'000); },
+       reads("book.xlsx")},
+      {"budget-stacked-2mb", [](const fs::path& dir) { stackedNearLimits(dir, 2'000'000); },
+       reads("book.xlsx")},
+      {"budget-markup-2mb", [](const fs::path& dir) { markupOnly(dir, 2'000'000); }, reads("book.xlsx")},
+      {"budget-markup-3mb", [](const fs::path& dir) { markupOnly(dir, 3'000'000); }, reads("book.xlsx")},
+      {"budget-markup-5mb", [](const fs::path& dir) { markupOnly(dir, 5'000'000); }, reads("book.xlsx")},
+      {"budget-a1-and-af1048576", oneFarCell, reads("book.xlsx")},
+      {"budget-tsv-wide-row-over-2040", wideRowOverShortRows, reads("list.tsv")},
+      {"budget-300k-rows-of-2000-chars", longSharedTextInEveryRow, reads("book.xlsx")},
       {"tsv-1m-fields-then-300-rows", oneVeryLongRow, reads("list.tsv")},
       {"tsv-64mib-of-tabs", tabsOnOneLine, reads("list.tsv")},
       {"tsv-fifo", fifo, reads("list.tsv"), 5},

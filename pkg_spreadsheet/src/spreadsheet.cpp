@@ -9,8 +9,10 @@
 
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/decoder_base.h"
+#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 #include "pkg_spreadsheet/src/input_formats.h"
 #include "pkg_spreadsheet/src/limits.h"
+#include "pkg_spreadsheet/src/memory_budget.h"
 #include "pkg_spreadsheet/src/util/delimited_text_reader.h"
 
 namespace qv {
@@ -24,14 +26,15 @@ std::string lowerExtension(const std::string& file) {
   return text::toLowerCase(FileExtension::getExtension(file));
 }
 
-std::string cellText(const CellValue& value) {
+// The text of a decoded value; a text value is moved out, not copied.
+std::string cellText(CellValue& value) {
   return std::visit(
-      [](const auto& v) -> std::string {
+      [](auto& v) -> std::string {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::monostate>) {
           return "";
         } else if constexpr (std::is_same_v<T, std::string>) {
-          return v;
+          return std::move(v);
         } else if constexpr (std::is_same_v<T, std::int64_t>) {
           return std::to_string(v);
         } else if constexpr (std::is_same_v<T, double>) {
@@ -52,23 +55,29 @@ std::string cellText(const CellValue& value) {
 
 namespace detail {
 
-std::shared_ptr<Sheet> sheetFromTable(const std::string& name, const SpreadsheetTable& table) {
+std::shared_ptr<Sheet> sheetFromTable(const std::string& name, SpreadsheetTable table, DecodeBudget* budget) {
   Sheet::Data data;
   Sheet::StyleTable style;
   const auto rows = static_cast<std::size_t>(std::max<std::int64_t>(table.maxRows, 0));
   const auto cols = static_cast<std::size_t>(std::max<std::int64_t>(table.maxCols, 0));
   data.reserve(std::min(rows, table.rows.size()));
   style.reserve(std::min(rows, table.rows.size()));
+  if (budget) budget->setPlace("", name);
   std::unordered_map<const CellStyle*, Style> converted;  // cells share the few styles of a table
   for (std::size_t i = 0; i < rows; ++i) {
     if (i >= table.rows.size()) throwIndexError(i, table.rows.size());
-    const auto& values = table.rows[i];
+    auto& values = table.rows[i];
+    // Each row is charged before it is built; its decoded row is freed and given back once it is built, so
+    // a text moves from one to the other and the reading holds about one copy of the table.
+    if (budget) budget->charge(kSheetRowBytes + cols * (kSheetCellBytes + kSheetStyleBytes));
     std::vector<std::string> cells;
     cells.reserve(std::min(cols, values.size()));
     StyleRow styles;
     for (std::size_t j = 0; j < cols; ++j) {
       if (j >= values.size()) throwIndexError(j, values.size());
+      const bool moves = std::holds_alternative<std::string>(values[j]);
       cells.push_back(cellText(values[j]));
+      if (budget && !moves) budget->charge(textHeapBytes(cells.back().size()));
       const CellStyle* decoded = table.styleAt(i, j);
       if (!decoded) {
         styles.push_back(Style::defaultStyle());
@@ -84,6 +93,9 @@ std::shared_ptr<Sheet> sheetFromTable(const std::string& name, const Spreadsheet
     }
     data.push_back(std::move(cells));
     style.push_back(std::move(styles));
+    if (budget) budget->release(kDecodedRowBytes + values.size() * kDecodedCellBytes);
+    std::vector<CellValue>().swap(values);
+    if (i < table.rowStyles.size()) std::vector<StyleRef>().swap(table.rowStyles[i]);
   }
   return std::make_shared<Sheet>(name, std::move(data), std::move(style));
 }
@@ -159,8 +171,12 @@ Sheet& Spreadsheet::store(std::shared_ptr<Sheet> sheet) {
 
 void Spreadsheet::parseWithSpreadsheetDecoder(const std::string& file) {
   const std::string bytes = fileio::readBytes(file, detail::kMaxInputFileBytes);
-  const auto decoder = SpreadsheetDecoder::decodeBytes(bytes);
-  for (const auto& [name, table] : decoder->tables()) store(detail::sheetFromTable(name, table));
+  // One budget for the whole reading: the file's bytes, the decoding and the sheets built from its tables.
+  detail::DecodeBudget budget(detail::DecodeLimits::forInputSize(bytes.size()));
+  budget.charge(bytes.capacity());
+  const auto decoder = SpreadsheetDecoder::decodeBytes(bytes, budget);
+  for (auto& [name, table] : decoder->tables())
+    store(detail::sheetFromTable(name, std::move(table), &budget));
 }
 
 void Spreadsheet::parseDelimitedText(const std::string& file) { store(detail::readDelimitedText(file)); }

@@ -80,9 +80,13 @@ class Spreadsheet {
 };
 
 namespace detail {
-// The sheet of one decoded table: every value as text, every decoded style as a Style. Throws
+class DecodeBudget;
+// The sheet of one decoded table: every value as text, every decoded style as a Style. The table is used
+// up row by row: its texts move into the sheet. With a budget, each row of the sheet is charged before it
+// is built and the decoded row given back once freed; throws qv::FormatException past the budget. Throws
 // qv::RangeError when the table holds fewer rows or values than its counts say.
-std::shared_ptr<Sheet> sheetFromTable(const std::string& name, const SpreadsheetTable& table);
+std::shared_ptr<Sheet> sheetFromTable(const std::string& name, SpreadsheetTable table,
+                                      DecodeBudget* budget = nullptr);
 }  // namespace detail
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pkg_core/pkg_core.h"
+#include "pkg_spreadsheet/src/memory_budget.h"
 #include "test_support/temp_dir.h"
 
 namespace qv::detail {
@@ -16,14 +17,17 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 
 // Lowered limits, so that small files reach them.
-InputLimits small(std::uint64_t fileBytes, std::size_t columns, std::uint64_t minCells,
-                  std::uint64_t perByte) {
+InputLimits small(std::uint64_t fileBytes, std::size_t columns, std::uint64_t memoryBytes = 1 << 20) {
   InputLimits limits;
   limits.maxFileBytes = fileBytes;
   limits.maxColumns = columns;
-  limits.minCellLimit = minCells;
-  limits.cellsPerFileByte = perByte;
+  limits.memoryBytes = memoryBytes;
   return limits;
+}
+
+// The memory a sheet of `rows` rows padded to `widest` columns takes, with `textBytes` of long texts.
+std::uint64_t sheetBytes(std::uint64_t rows, std::uint64_t widest, std::uint64_t textBytes = 0) {
+  return rows * (kSheetRowBytes + widest * kSheetCellBytes) + textBytes;
 }
 
 class DelimitedTextReaderTest : public ::testing::Test {
@@ -49,7 +53,7 @@ class DelimitedTextReaderTest : public ::testing::Test {
 TEST_F(DelimitedTextReaderTest, ColumnsUpToTheLimitRead) {
   // Every way a row is split: plain tab lines, a TSV line with an escape-quoted field, comma and semicolon
   // rows, and a comma row whose quoted field runs over three lines.
-  const InputLimits limits = small(1 << 20, 3, 1 << 20, 2);
+  const InputLimits limits = small(1 << 20, 3);
   struct Case {
     const char* name;
     std::string atLimit;
@@ -89,52 +93,67 @@ TEST_F(DelimitedTextReaderTest, ColumnsAtTheRealLimit) {
             "Too many columns in '" + bad + "', line 2: more than the limit of 16384 fields in a row");
 }
 
-TEST_F(DelimitedTextReaderTest, PaddedCellsAreCapped) {
-  // The floor: 3 rows of a widest row of 4 are 12 cells.
-  const InputLimits floor = small(1 << 20, 100, 12, 0);
-  const std::string ok = write("ok.tsv", "a\tb\tc\td\nx\ny\n");
-  const Rows rows = readDelimitedText(ok, floor)->data();
-  EXPECT_EQ(rows, (Rows{{"a", "b", "c", "d"}, {"x", "", "", ""}, {"y", "", "", ""}}));
-  const std::string longRowLast = write("late_wide.tsv", "x\ny\nz\na\tb\tc\td\n");
-  EXPECT_EQ(formatError(longRowLast, floor), "Too many cells in '" + longRowLast +
-                                                 "', line 4: 4 rows padded to 4 columns are more than the "
-                                                 "limit of 12 cells");
-  // A row of several lines counts once, at the line that completes it.
-  const std::string multiline = write("multi.csv", "a,b,c,d\n\"1\n\n\",2\n3\n");
-  EXPECT_EQ(readDelimitedText(multiline, floor)->data().size(), 3u);
-  const std::string another = write("multi_more.csv", "a,b,c,d\n\"1\n\n\",2\n3\n4");
-  EXPECT_EQ(formatError(another, floor), "Too many cells in '" + another +
-                                             "', line 6: 4 rows padded to 4 columns are more than the "
-                                             "limit of 12 cells");
-
-  // Above the floor the cap grows with the file: here one cell a byte.
-  const InputLimits relative = small(1 << 20, 100, 4, 1);
-  const std::string atLimit = write("sixteen.tsv", "a\tb\tc\td\n11\n22\n3\n");  // 16 bytes, 4 x 4 cells
-  EXPECT_EQ(readDelimitedText(atLimit, relative)->data().size(), 4u);
-  const std::string past = write("fourteen.tsv", "a\tb\tc\td\n1\n2\n3\n");  // 14 bytes
-  EXPECT_EQ(formatError(past, relative),
-            "Too many cells in '" + past +
-                "', line 4: 4 rows padded to 4 columns are more than the limit of "
-                "14 cells");
+TEST_F(DelimitedTextReaderTest, PaddingAndTextsDrawOnTheMemoryBudget) {
+  // Each case needs exactly `need`; one byte less ends at the line whose row passes the budget.
+  struct Case {
+    const char* name;
+    std::string text;
+    std::uint64_t need;
+    std::string pastLimit;  // the line, the rows and their width
+  };
+  const std::string longText(100, 'x');
+  const std::vector<Case> cases{
+      {"wide_first.tsv", "a\tb\tc\td\nx\ny\n", sheetBytes(3, 4), "line 3: 3 rows padded to 4 columns"},
+      // A long row late pads every row before it.
+      {"wide_last.tsv", "x\ny\nz\na\tb\tc\td\n", sheetBytes(4, 4), "line 4: 4 rows padded to 4 columns"},
+      // A row of several lines counts once, at the line that completes it.
+      {"multi.csv", "a,b,c,d\n\"1\n\n\",2\n3\n4", sheetBytes(4, 4), "line 6: 4 rows padded to 4 columns"},
+      // A text longer than a cell holds inline takes its own block.
+      {"long.tsv", "a\tb\n" + longText + "\n", sheetBytes(2, 2, textHeapBytes(100)),
+       "line 2: 2 rows padded to 2 columns"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = write(c.name, c.text);
+    const Rows rows = readDelimitedText(path, small(1 << 20, 100, c.need))->data();
+    EXPECT_EQ(rows.back().size(), 4u - 2u * (c.name == std::string("long.tsv")));
+    EXPECT_EQ(formatError(path, small(1 << 20, 100, c.need - 1)),
+              "Too large to read: '" + path + "', " + c.pastLimit + " need more than " +
+                  std::to_string(c.need - 1) + " bytes of memory");
+  }
+  EXPECT_EQ(
+      readDelimitedText(write("padded.tsv", "a\tb\tc\td\nx\ny\n"), small(1 << 20, 100, sheetBytes(3, 4)))
+          ->data(),
+      (Rows{{"a", "b", "c", "d"}, {"x", "", "", ""}, {"y", "", "", ""}}));
 }
 
-TEST_F(DelimitedTextReaderTest, AWideRowOverManyShortRowsIsRefusedAtTheRealLimit) {
-  // 2,049 rows padded to 16,384 columns are just past 2^25 cells, from a file of 20 KB.
+TEST_F(DelimitedTextReaderTest, MemoryBudgetFollowsTheFileSize) {
+  EXPECT_EQ(InputLimits{}.memoryFor(100), kMinMemoryBytes);
+  EXPECT_EQ(InputLimits{}.memoryFor(std::uint64_t{10} << 20),
+            (std::uint64_t{10} << 20) * kMemoryBytesPerInputByte);
+  EXPECT_EQ(InputLimits{}.memoryFor(kMaxInputFileBytes), kMaxMemoryBytes);
+  EXPECT_EQ(small(1, 1, 7).memoryFor(kMaxInputFileBytes), 7u);
+}
+
+TEST_F(DelimitedTextReaderTest, AWideRowOverManyShortRowsIsRefusedAtTheRealBudget) {
+  // 2,048 rows padded to 16,384 columns need just over 1 GiB, from a file of 20 KB.
   std::string text(16383, '\t');
   text += "x\n";
   for (int i = 1; i < 2049; ++i) text += "r\n";
   const std::string path = write("bomb.tsv", text);
+  ASSERT_GT(sheetBytes(2048, 16384), kMinMemoryBytes);
+  ASSERT_LT(sheetBytes(2047, 16384), kMinMemoryBytes);
   EXPECT_EQ(formatError(path, {}),
-            "Too many cells in '" + path +
-                "', line 2049: 2049 rows padded to 16384 columns are more than the limit "
-                "of 33554432 cells");
+            "Too large to read: '" + path +
+                "', line 2048: 2048 rows padded to 16384 columns need more than 1073741824 "
+                "bytes of memory");
 }
 
 TEST_F(DelimitedTextReaderTest, FileSizeLimit) {
   const std::string path = write("list.tsv", "a\tb\n");  // 4 bytes
-  EXPECT_EQ(readDelimitedText(path, small(4, 10, 100, 2))->data(), (Rows{{"a", "b"}}));
+  EXPECT_EQ(readDelimitedText(path, small(4, 10))->data(), (Rows{{"a", "b"}}));
   try {
-    readDelimitedText(path, small(3, 10, 100, 2));
+    readDelimitedText(path, small(3, 10));
     ADD_FAILURE() << "no error";
   } catch (const FileSystemException& e) {
     EXPECT_EQ(std::string(e.what()), "File is larger than the limit of 3 bytes, path = '" + path + "'");
@@ -142,7 +161,7 @@ TEST_F(DelimitedTextReaderTest, FileSizeLimit) {
 #if defined(__linux__)
   // A file whose size is not known at opening (of /proc) is checked as it is read.
   try {
-    readDelimitedText("/proc/self/status", small(16, 10, 100, 2));
+    readDelimitedText("/proc/self/status", small(16, 10));
     ADD_FAILURE() << "no error";
   } catch (const FileSystemException& e) {
     EXPECT_EQ(std::string(e.what()), "File is larger than the limit of 16 bytes, path = '/proc/self/status'");

@@ -12,6 +12,8 @@
 #include <random>
 
 #include "pkg_core/pkg_core.h"
+#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
+#include "pkg_spreadsheet/src/memory_budget.h"
 #include "test_support/temp_dir.h"
 
 namespace qv {
@@ -282,6 +284,41 @@ TEST_F(SpreadsheetTest, DecodedTablesBecomeSheets) {
 
   table.maxRows = 3;
   EXPECT_THROW(detail::sheetFromTable("T", table), RangeError);
+}
+
+TEST_F(SpreadsheetTest, DecodedTablesBecomeSheetsWithinTheBudget) {
+  // Each row of the sheet is charged before it is built and its decoded row given back, so the texts
+  // move over instead of being held twice.
+  SpreadsheetTable table;
+  const std::string longText(1000, 'x');
+  for (int r = 0; r < 10; ++r) table.rows.push_back({longText, std::int64_t{r}});
+  table.rowStyles.assign(10, {kNoStyle, kNoStyle});
+  table.maxRows = 10;
+  table.maxCols = 2;
+  const std::uint64_t text = 10 * detail::textHeapBytes(1000);
+  const std::uint64_t decoded = 10 * (detail::kDecodedRowBytes + 2 * detail::kDecodedCellBytes) + text;
+  auto convert = [&](std::uint64_t memory) {
+    detail::DecodeLimits limits;
+    limits.memoryBytes = memory;
+    detail::DecodeBudget budget(limits);
+    budget.charge(decoded);  // as the decoder leaves it
+    const auto sheet = detail::sheetFromTable("T", table, &budget);
+    EXPECT_LT(budget.memory().peak(), decoded + text / 2);
+    return sheet->data().size();
+  };
+  detail::DecodeLimits roomy;
+  detail::DecodeBudget probe(roomy);
+  probe.charge(decoded);
+  detail::sheetFromTable("T", table, &probe);
+  const std::uint64_t need = probe.memory().peak();
+  EXPECT_EQ(convert(need), 10u);
+  try {
+    convert(need - 1);
+    ADD_FAILURE() << "no error";
+  } catch (const FormatException& e) {
+    EXPECT_EQ(std::string(e.what()), "Workbook is too large: reading it needs more than " +
+                                         std::to_string(need - 1) + " bytes of memory (sheet 'T')");
+  }
 }
 
 TEST_F(SpreadsheetTest, ReadsOfficeWorkbooksInSheetOrder) {

@@ -37,6 +37,11 @@ std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::decodeBytes(std::string_
 std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::decodeBytes(std::string_view bytes,
                                                                     const detail::DecodeLimits& limits) {
   detail::DecodeBudget budget(limits);
+  return decodeBytes(bytes, budget);
+}
+
+std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::decodeBytes(std::string_view bytes,
+                                                                    detail::DecodeBudget& budget) {
   try {
     // The archive reads the caller's bytes in place; every decoder finishes its work in its constructor.
     detail::ZipArchive archive(bytes);

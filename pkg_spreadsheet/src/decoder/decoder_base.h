@@ -45,6 +45,9 @@ class SpreadsheetDecoder {
   // qv::FormatException naming the limit and the member being read.
   static std::unique_ptr<SpreadsheetDecoder> decodeBytes(std::string_view bytes,
                                                          const detail::DecodeLimits& limits);
+  // The same within `budget`, which a reader keeps to charge what it builds from the tables.
+  static std::unique_ptr<SpreadsheetDecoder> decodeBytes(std::string_view bytes,
+                                                         detail::DecodeBudget& budget);
 
   // The decoded tables themselves, not a copy.
   Tables& tables() noexcept { return tables_; }

@@ -10,6 +10,7 @@
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/cell_entry.h"
 #include "pkg_spreadsheet/src/input_formats.h"
+#include "pkg_spreadsheet/src/memory_budget.h"
 #include "pkg_spreadsheet/src/util/csv.h"
 
 namespace qv::detail {
@@ -163,20 +164,23 @@ struct ReadResult {
 
 // Splits a tab-separated line that holds no quote into `row` (its old content gone): fields end at tabs
 // only, and a tab at the very end opens no further field. `checked` turns false at the first cell that may
-// change on conversion. Throws CSV::TooManyFields before the row would hold more than `maxFields`.
+// change on conversion; `textBytes` gets the memory the fields' texts take beside the fields. Throws
+// CSV::TooManyFields before the row would hold more than `maxFields`.
 void splitPlainTabs(std::string_view line, std::vector<std::string>& row, bool& checked,
-                    std::size_t maxFields) {
+                    std::uint64_t& textBytes, std::size_t maxFields) {
   row.clear();
+  textBytes = 0;
   const char* p = line.data();
   const char* const end = p + line.size();
   while (p < end) {
     const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(end - p));
     const char* q = tab ? static_cast<const char*>(tab) : end;
+    const auto length = static_cast<std::size_t>(q - p);
     // A field of such a line holds no tab or line break, so only its ends are checked.
-    checked =
-        checked && !detail::mayNeedConversion(std::string_view(p, static_cast<std::size_t>(q - p)), true);
+    checked = checked && !detail::mayNeedConversion(std::string_view(p, length), true);
     if (row.size() >= maxFields) throw CSV::TooManyFields{};
-    row.emplace_back(p, static_cast<std::size_t>(q - p));
+    textBytes += textHeapBytes(length);
+    row.emplace_back(p, length);
     p = q == end ? end : q + 1;
   }
 }
@@ -199,12 +203,43 @@ std::size_t expectedRows(std::size_t rows, std::size_t offset, std::size_t size)
                         ": more than the limit of " + std::to_string(limit) + " fields in a row");
 }
 
-[[noreturn]] void throwTooManyCells(const std::string& path, std::size_t line, std::size_t rows,
-                                    std::size_t widest, std::uint64_t limit) {
-  throw FormatException("Too many cells in '" + path + "', line " + std::to_string(line) + ": " +
-                        std::to_string(rows) + " rows padded to " + std::to_string(widest) +
-                        " columns are more than the limit of " + std::to_string(limit) + " cells");
-}
+// The rows kept for the sheet, each charged to the reading's memory budget before it is kept: its cells
+// and texts, and the padding that it and every earlier row get once all rows are as long as the widest.
+class KeptRows {
+ public:
+  KeptRows(const std::string& path, std::uint64_t memoryLimit, Sheet::Data& data)
+      : path_(path), memory_(memoryLimit), data_(data) {}
+
+  // Moves `row`, whose texts take `textBytes` beside its cells, into the rows, and leaves it empty with
+  // room for as many fields. Throws qv::FormatException naming `line` past the budget.
+  void keep(std::vector<std::string>& row, std::uint64_t textBytes, std::size_t line,
+            const FileLines& lines) {
+    const std::size_t width = row.size();
+    const std::size_t widest = std::max(widest_, width);
+    const std::uint64_t rows = data_.size();
+    // This row's cells and the columns the earlier rows gain.
+    const std::uint64_t cells = widest + rows * (widest - widest_);
+    if (!memory_.take(kSheetRowBytes + textBytes + cells * kSheetCellBytes)) {
+      throw FormatException("Too large to read: '" + path_ + "', line " + std::to_string(line) + ": " +
+                            std::to_string(rows + 1) + " rows padded to " + std::to_string(widest) +
+                            " columns need more than " + std::to_string(memory_.limit()) +
+                            " bytes of memory");
+    }
+    widest_ = widest;
+    if (data_.size() + 1 == kEstimateAfter) {
+      data_.reserve(expectedRows(kEstimateAfter, lines.offset(), static_cast<std::size_t>(lines.fileSize())));
+    }
+    data_.push_back(std::move(row));
+    row = {};
+    row.reserve(width);
+  }
+
+ private:
+  const std::string& path_;
+  MemoryBudget memory_;
+  Sheet::Data& data_;
+  std::size_t widest_ = 0;
+};
 
 // Reads every row of the file with `csv` into `data`. With `mayRetry`, a first row of exactly one field
 // means the rows will be thrown away, so they are only checked, not kept.
@@ -212,14 +247,13 @@ ReadResult readRowsAs(const std::string& path, Encoding encoding, const CSV& csv
                       const InputLimits& limits, Sheet::Data& data) {
   data.clear();
   FileLines lines(path, encoding, limits.maxFileBytes);
-  // Rows are padded to the widest, so the rows kept times the widest is what the sheet will hold.
-  const std::uint64_t maxCells = limits.maxCells(lines.fileSize());
+  KeptRows kept(path, limits.memoryFor(lines.fileSize()), data);
   CSV::RowAssembler assembler(csv, limits.maxColumns);
   ReadResult result;
   bool keep = true;
-  std::size_t widest = 0;
   std::size_t lineNumber = 0;
   std::vector<std::string> row;
+  std::uint64_t textBytes = 0;
   std::string_view line;
   const bool tabs = &csv == &CSV::tab();
   try {
@@ -227,15 +261,16 @@ ReadResult readRowsAs(const std::string& path, Encoding encoding, const CSV& csv
       ++lineNumber;
       // A tab-separated line without a quote has no tab or line break inside its fields, and cannot
       // leave a row open.
-      const bool plain = tabs && std::memchr(line.data(), csv.quote(), line.size()) == nullptr;
-      if (plain) {
-        splitPlainTabs(line, row, result.checkedCells, limits.maxColumns);
+      if (tabs && std::memchr(line.data(), csv.quote(), line.size()) == nullptr) {
+        splitPlainTabs(line, row, result.checkedCells, textBytes, limits.maxColumns);
       } else if (!assembler.feed(line, row)) {
         continue;
       } else if (keep) {
         // Cells are checked here, while they are in the cache, rather than in a second pass by the sheet.
-        for (std::size_t i = 0; result.checkedCells && i < row.size(); ++i) {
-          result.checkedCells = !detail::mayNeedConversion(row[i]);
+        textBytes = 0;
+        for (const std::string& cell : row) {
+          result.checkedCells = result.checkedCells && !detail::mayNeedConversion(cell);
+          textBytes += textHeapBytes(cell.size());
         }
       }
       if (result.rows++ == 0) {
@@ -246,18 +281,7 @@ ReadResult readRowsAs(const std::string& path, Encoding encoding, const CSV& csv
           data.shrink_to_fit();
         }
       }
-      if (!keep) continue;
-      widest = std::max(widest, row.size());
-      if (std::uint64_t{result.rows} * widest > maxCells) {
-        throwTooManyCells(path, lineNumber, result.rows, widest, maxCells);
-      }
-      if (result.rows == kEstimateAfter) {
-        data.reserve(expectedRows(result.rows, lines.offset(), static_cast<std::size_t>(lines.fileSize())));
-      }
-      const std::size_t width = row.size();
-      data.push_back(std::move(row));
-      row = {};
-      row.reserve(width);
+      if (keep) kept.keep(row, textBytes, lineNumber, lines);
     }
     assembler.finish();
   } catch (const CSV::TooManyFields&) {

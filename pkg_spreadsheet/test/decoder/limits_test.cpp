@@ -1,5 +1,6 @@
-// The workbook budgets of one decoding, each at its value and just past it (lowered so that small
-// workbooks reach them), sheets sharing one member, and the places that decoding errors name.
+// The limits of one decoding and its memory budget, each at its value and just past it (lowered so that
+// small workbooks reach them), what the budget is charged with, sheets sharing one member, and the places
+// that decoding errors name.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -13,6 +14,7 @@
 #include "pkg_spreadsheet/src/decoder/impl/xml_arena.h"
 #include "pkg_spreadsheet/src/decoder/impl/xml_document.h"
 #include "pkg_spreadsheet/src/decoder/office_decoder.h"
+#include "pkg_spreadsheet/src/memory_budget.h"
 #include "pkg_spreadsheet/test/decoder/test_archive.h"
 
 namespace qv {
@@ -47,24 +49,134 @@ std::string odsText(const std::string& value, const std::string& attributes = ""
          "</text:p></table:table-cell>";
 }
 
-TEST(DecodeLimitsTest, BudgetsFollowTheSizeOnDisk) {
+// The most memory that decoding `bytes` held at once.
+std::uint64_t peakOf(const std::string& bytes) {
+  detail::DecodeBudget budget(roomy());
+  SpreadsheetDecoder::decodeBytes(bytes, budget);
+  return budget.memory().peak();
+}
+
+// What decoding `bytes` still holds once it is done: its tables and shared strings.
+std::uint64_t heldAfter(const std::string& bytes) {
+  detail::DecodeBudget budget(roomy());
+  SpreadsheetDecoder::decodeBytes(bytes, budget);
+  return budget.memory().held();
+}
+
+void lowerMemory(DecodeLimits& limits, std::uint64_t value) { limits.memoryBytes = value; }
+
+TEST(DecodeLimitsTest, LimitsFollowTheSizeOnDisk) {
   const DecodeLimits small = DecodeLimits::forInputSize(300);
   EXPECT_EQ(small.inflatedBytes, detail::kMinInflatedBytes);
-  EXPECT_EQ(small.xmlTreeBytes, detail::kMinXmlTreeBytes);
-  EXPECT_EQ(small.cells, detail::kMinWorkbookCells);
-  EXPECT_EQ(small.textBytes, detail::kMinTextBytes);
-  const DecodeLimits mid = DecodeLimits::forInputSize(std::uint64_t{3} << 20);  // 3 MiB
-  EXPECT_EQ(mid.inflatedBytes, std::uint64_t{300} << 20);
-  EXPECT_EQ(mid.xmlTreeBytes, std::uint64_t{3000} << 20);
-  EXPECT_EQ(mid.cells, std::int64_t{48} << 20);
-  EXPECT_EQ(mid.textBytes, std::uint64_t{768} << 20);
-  EXPECT_EQ(DecodeLimits::forInputSize(std::uint64_t{1} << 20).textBytes, detail::kMinTextBytes);
+  EXPECT_EQ(small.memoryBytes, detail::kMinMemoryBytes);
+  const DecodeLimits mid = DecodeLimits::forInputSize(std::uint64_t{10} << 20);  // 10 MiB
+  EXPECT_EQ(mid.inflatedBytes, std::uint64_t{1000} << 20);
+  EXPECT_EQ(mid.memoryBytes, std::uint64_t{2000} << 20);
   const DecodeLimits huge = DecodeLimits::forInputSize(UINT64_MAX / 2);
-  EXPECT_EQ(huge.xmlTreeBytes, detail::kMaxXmlTreeBytes);
-  EXPECT_EQ(huge.cells, detail::kMaxWorkbookCells);
-  EXPECT_EQ(huge.textBytes, detail::kMaxTextBytes);
-  EXPECT_EQ(huge.xmlTreeBytesPerMember, detail::kMaxXmlTreeBytesPerMember);
+  EXPECT_EQ(huge.memoryBytes, detail::kMaxMemoryBytes);
   EXPECT_EQ(huge.sheets, detail::kMaxWorkbookSheets);
+  EXPECT_EQ(detail::memoryBudgetFor(detail::kMaxMemoryBytes / detail::kMemoryBytesPerInputByte + 1),
+            detail::kMaxMemoryBytes);
+}
+
+TEST(DecodeLimitsTest, MemoryBudgetAtAndPastItsValue) {
+  // Each workbook needs exactly its peak; one byte less ends at the stage that would pass it, named.
+  const std::string paddedRows =
+      R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="3"><c r="B3"><v>2</v></c></row>)";
+  const std::string textRows = "<table:table-row table:number-rows-repeated=\"3\">" +
+                               odsText(std::string(40, 'a'), " table:number-columns-repeated=\"2\"") +
+                               "</table:table-row><table:table-row/><table:table-row>" + odsText("b") +
+                               "</table:table-row>";
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::string place;
+  };
+  const std::vector<Case> cases{
+      {"xlsx padded", test::xlsxBytes({{"S", paddedRows}}), "(member 'xl/worksheets/sheet1.xml', sheet 'S')"},
+      {"xlsx two sheets", test::xlsxBytes({{"S", paddedRows}, {"T", paddedRows + paddedRows}}),
+       "(member 'xl/worksheets/sheet2.xml', sheet 'T')"},
+      {"ods repeated", test::odsBytes(odsTable(textRows)), "(member 'content.xml', sheet 'T')"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::uint64_t peak = peakOf(c.bytes);
+    expectLimit(c.bytes, lowerMemory, peak,
+                "Workbook is too large: reading it needs more than " + std::to_string(peak - 1) +
+                    " bytes of memory " + c.place);
+  }
+}
+
+TEST(DecodeLimitsTest, PaddingIsChargedBeforeItIsBuilt) {
+  // One value at A1 and one at AF1048576 pad to 2^25 cells, about 1.5 GB: refused at the real budget
+  // before the padding is allocated.
+  const std::string far =
+      R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="1048576"><c r="AF1048576"><v>1</v></c></row>)";
+  const std::string refused = "Workbook is too large: reading it needs more than 1073741824 bytes of memory";
+  EXPECT_EQ(errorOf(test::xlsxBytes({{"S", far}})),
+            refused + " (member 'xl/worksheets/sheet1.xml', sheet 'S')");
+  // ODS: a row of 32 values repeated over every row of a table.
+  const std::string rows = "<table:table-row table:number-rows-repeated=\"1048576\">" +
+                           odsText("x", " table:number-columns-repeated=\"32\"") + "</table:table-row>";
+  EXPECT_EQ(errorOf(test::odsBytes(odsTable(rows))), refused + " (member 'content.xml', sheet 'T')");
+  // Empty rows and padding cost: rows 1 to 1,000 over rows 1 to 2.
+  auto book = [](int lastRow, const char* lastColumn) {
+    const std::string n = std::to_string(lastRow);
+    return test::xlsxBytes({{"S", R"(<row r="1"><c r="A1"><v>1</v></c></row><row r=")" + n + "\"><c r=\"" +
+                                      lastColumn + n + "\"><v>1</v></c></row>"}});
+  };
+  const std::uint64_t rowCost = detail::kDecodedRowBytes + detail::kDecodedCellBytes;
+  const std::uint64_t tallBy = heldAfter(book(1000, "A")) - heldAfter(book(2, "A"));
+  EXPECT_GE(tallBy, 998 * rowCost);
+  EXPECT_LT(tallBy, 998 * rowCost + 64);
+  const std::uint64_t wideBy = heldAfter(book(2, "CV")) - heldAfter(book(2, "A"));  // 100 columns, 2 rows
+  EXPECT_GE(wideBy, 2 * 99 * detail::kDecodedCellBytes);
+  EXPECT_LT(wideBy, 2 * 99 * detail::kDecodedCellBytes + 64);
+}
+
+TEST(DecodeLimitsTest, EveryCopyOfATextIsCharged) {
+  // A shared string of 1,000 characters shown by one cell, then by three.
+  auto book = [](int cells) {
+    std::string row = R"(<row r="1">)";
+    for (int c = 0; c < cells; ++c) row += "<c r=\"" + test::columnName(c) + "1\" t=\"s\"><v>0</v></c>";
+    return test::xlsxBytes({{"S", row + "</row>"}}, "",
+                           "<sst><si><t>" + std::string(1000, 'a') + "</t></si></sst>");
+  };
+  const std::uint64_t copies = heldAfter(book(3)) - heldAfter(book(1));
+  EXPECT_GE(copies, 2 * detail::textHeapBytes(1000));
+  EXPECT_LT(copies, 2 * detail::textHeapBytes(1000) + 512);
+}
+
+TEST(DecodeLimitsTest, TextHeldFollowsTheTextNotTheCompressionRatio) {
+  // As XlsxWriter writes it, at a hundredth of 300,000 rows: 3,000 rows that each show one shared text of
+  // 2,000 characters, 6 MB of text from a file of a few KB. The reading holds about the text once.
+  std::string rows;
+  for (int r = 1; r <= 3000; ++r) {
+    const std::string n = std::to_string(r);
+    rows += "<row r=\"" + n + "\" spans=\"1:1\"><c r=\"A" + n + "\" t=\"s\"><v>0</v></c></row>";
+  }
+  const std::string bytes =
+      test::xlsxBytes({{"S", rows}}, "", "<sst><si><t>" + std::string(2000, 'x') + "</t></si></sst>");
+  ASSERT_GT(3000u * 2000u / bytes.size(), 300u);  // text bytes a byte on disk: 375 in the full workbook
+  const std::uint64_t text = 3000 * detail::textHeapBytes(2000);
+  const std::uint64_t peak = peakOf(bytes);
+  EXPECT_GT(peak, text);
+  EXPECT_LT(peak, text + text / 2);  // with its tree and cells; a second copy would double it
+  const auto decoder = SpreadsheetDecoder::decodeBytes(bytes);
+  EXPECT_EQ(decoder->tables().at(0).second.rows.size(), 3000u);
+}
+
+TEST(DecodeLimitsTest, TreesAreGivenBackOnceTheirMemberIsDecoded) {
+  // Comments are tree nodes that hold no cell: each sheet's tree is large, its table tiny.
+  std::string comments;
+  for (int i = 0; i < 20000; ++i) comments += "<!--c-->";
+  const std::string sheet = R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + comments;
+  const std::uint64_t one = peakOf(test::xlsxBytes({{"S", sheet}}));
+  const std::uint64_t three = peakOf(test::xlsxBytes({{"S", sheet}, {"T", sheet}, {"U", sheet}}));
+  EXPECT_LT(three, one + one / 10);
+  detail::DecodeBudget budget(roomy());
+  SpreadsheetDecoder::decodeBytes(test::xlsxBytes({{"S", sheet}, {"T", sheet}, {"U", sheet}}), budget);
+  EXPECT_LT(budget.memory().held(), one / 10);
 }
 
 TEST(DecodeLimitsTest, SheetsPerWorkbook) {
@@ -76,24 +188,7 @@ TEST(DecodeLimitsTest, SheetsPerWorkbook) {
               "more than 2 sheets");
 }
 
-TEST(DecodeLimitsTest, CellsPerWorkbookCountPaddingAndEmptyRows) {
-  auto cells = [](DecodeLimits& limits, std::uint64_t value) {
-    limits.cells = static_cast<std::int64_t>(value);
-  };
-  // A1 and B3: the rows hold 1, 0 (filler) and 2 cells, charged 1 + 1 + 2, and the grid pads to 3 x 2.
-  const std::string sheet =
-      R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="3"><c r="B3"><v>2</v></c></row>)";
-  expectLimit(test::xlsxBytes({{"S", sheet}}), cells, 6,
-              "more than 5 cells in its tables (member 'xl/worksheets/sheet1.xml', sheet 'S')");
-  expectLimit(test::xlsxBytes({{"S", sheet}, {"T", sheet}}), cells, 12,
-              "(member 'xl/worksheets/sheet2.xml', sheet 'T')");
-  // ODS: a row of 2 cells repeated 3 times, then an empty row (one cell), then a row of 1 cell: grid 5 x 2.
-  const std::string rows = "<table:table-row table:number-rows-repeated=\"3\">" +
-                           odsText("a", " table:number-columns-repeated=\"2\"") +
-                           "</table:table-row><table:table-row/><table:table-row>" + odsText("b") +
-                           "</table:table-row>";
-  expectLimit(test::odsBytes(odsTable(rows)), cells, 10,
-              "more than 9 cells in its tables (member 'content.xml', sheet 'T')");
+TEST(DecodeLimitsTest, NestedOdsRowsAreCopiesEveryTableHolds) {
   // Rows of a nested table are copies that every table around it pays for.
   std::string nested = odsTable("<table:table-row>" + odsText("x") + "</table:table-row>", "In");
   for (int depth = 0; depth < 3; ++depth) {
@@ -103,23 +198,12 @@ TEST(DecodeLimitsTest, CellsPerWorkbookCountPaddingAndEmptyRows) {
   }
   // 4 tables; the innermost row is listed 4 times (3 copies) and decoded into 4 tables; each outer row
   // (3 of them) shows up in the tables below it too.
-  const auto decoder = SpreadsheetDecoder::decodeBytes(test::odsBytes(nested), roomy());
+  const std::string bytes = test::odsBytes(nested);
+  const auto decoder = SpreadsheetDecoder::decodeBytes(bytes, roomy());
   EXPECT_EQ(decoder->tables().size(), 4u);
   EXPECT_EQ(test::values(decoder->tables().at(0).second), (Grid{{"-"}, {"-"}, {"-"}, {"s:x"}}));
-}
-
-TEST(DecodeLimitsTest, TextBytesPerWorkbook) {
-  auto text = [](DecodeLimits& limits, std::uint64_t value) { limits.textBytes = value; };
-  // The shared string itself (4 bytes) and each of its 3 copies.
-  const std::string cells =
-      R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>0</v></c><c r="C1" t="s"><v>0</v></c></row>)";
-  expectLimit(test::xlsxBytes({{"S", cells}}, "", "<sst><si><t>abcd</t></si></sst>"), text, 16,
-              "more than 15 bytes of cell text (member 'xl/worksheets/sheet1.xml', sheet 'S')");
-  // ODS: "abcd" repeated over 3 columns and 2 rows.
-  const std::string rows = "<table:table-row table:number-rows-repeated=\"2\">" +
-                           odsText("abcd", " table:number-columns-repeated=\"3\"") + "</table:table-row>";
-  expectLimit(test::odsBytes(odsTable(rows)), text, 24,
-              "more than 23 bytes of cell text (member 'content.xml', sheet 'T')");
+  const std::uint64_t peak = peakOf(bytes);
+  expectLimit(bytes, lowerMemory, peak, "bytes of memory (member 'content.xml', sheet 'In')");
 }
 
 TEST(DecodeLimitsTest, BytesInflatedPerWorkbook) {
@@ -146,51 +230,51 @@ TEST(DecodeLimitsTest, BytesInflatedPerWorkbook) {
   EXPECT_EQ(test::backgrounds(decoder->tables().at(1).second), (Grid{{"FFFFFFFF"}}));
 }
 
-TEST(DecodeLimitsTest, XmlTreeMemoryPerMemberAndPerWorkbook) {
+TEST(DecodeLimitsTest, XmlTreeMemoryIsHeldWhileTheDocumentLives) {
   std::string rows;
   for (int i = 1; i <= 100; ++i) rows += "<row r=\"" + std::to_string(i) + "\"/>";
   const std::string xml = "<worksheet><sheetData>" + rows + "</sheetData></worksheet>";
   auto buffer = [&] {
-    detail::MemberBuffer bytes(xml.size());
+    detail::MemberBuffer bytes(xml.size() + 1);
     std::memcpy(bytes.data(), xml.data(), xml.size());
     bytes.setSize(xml.size());
     return bytes;
   };
-  detail::useXmlArena();
-  std::uint64_t tree = 0;
+  // The member's bytes and its tree, held until the document is gone.
+  std::uint64_t need = 0;
   {
-    detail::XmlTreeMeter meter(UINT64_MAX);
-    const detail::XmlDocument document(buffer(), "m.xml");
-    tree = meter.used();
+    detail::DecodeBudget budget(roomy());
+    { const detail::XmlDocument document(buffer(), "m.xml", &budget); }
+    need = budget.memory().peak();
+    EXPECT_EQ(budget.memory().held(), 0u);
   }
-  ASSERT_GT(tree, 0u);
-  struct Case {
-    std::uint64_t perMember, workbook;
-    const char* expected;
-  };
-  for (const Case& c : {Case{tree, tree, "no error"}, Case{tree - 1, tree, "XML of 'm.xml' is too large"},
-                        Case{tree, tree - 1, "its XML trees need more than"}}) {
+  ASSERT_GT(need, 2 * xml.size());
+  for (const std::uint64_t limit : {need, need - 1, std::uint64_t{xml.size()} + 1}) {
     DecodeLimits limits = roomy();
-    limits.xmlTreeBytesPerMember = c.perMember;
-    limits.xmlTreeBytes = c.workbook;
+    limits.memoryBytes = limit;
     detail::DecodeBudget budget(limits);
     std::string message = "no error";
     try {
       const detail::XmlDocument document(buffer(), "m.xml", &budget);
+      EXPECT_EQ(budget.memory().held(), need);
     } catch (const FormatException& e) {
       message = e.what();
     }
-    EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    EXPECT_EQ(budget.memory().held(), 0u);
+    EXPECT_EQ(message, limit == need
+                           ? "no error"
+                           : "Workbook is too large: reading it needs more than " + std::to_string(limit) +
+                                 " bytes of memory (member 'm.xml', its XML tree)");
   }
   // Through a whole decoding, the error names the member and the limit.
   DecodeLimits limits = roomy();
-  limits.xmlTreeBytesPerMember = 100000;
+  limits.memoryBytes = 100000;
   std::string manyRows;
   for (int i = 1; i <= 5000; ++i) manyRows += "<row r=\"" + std::to_string(i) + "\"/>";
   const std::string message = errorOf(test::xlsxBytes({{"S", manyRows}}), limits);
-  EXPECT_NE(
-      message.find("XML of 'xl/worksheets/sheet1.xml' is too large: its tree needs more than 100000 bytes"),
-      std::string::npos)
+  EXPECT_TRUE(
+      message.starts_with("Workbook is too large: reading it needs more than 100000 bytes of memory "
+                          "(member 'xl/worksheets/sheet1.xml'"))
       << message;
 }
 
@@ -216,9 +300,9 @@ TEST(DecodeLimitsTest, RunningOutOfMemoryEndsInAClearError) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers reserve more address space than the limit below allows";
 #else
-  // A sheet padded to the table cell limit (about 1.4 GB of cells) in a process held to 768 MiB.
+  // A sheet padded to 1,400 x 16,384 cells (about 1 GB, within the budget) in a process held to 768 MiB.
   const std::string bytes = test::xlsxBytes(
-      {{"Big", R"(<row r="1"><c r="XFD1"><v>1</v></c></row><row r="2048"><c r="A2048"><v>1</v></c></row>)"}});
+      {{"Big", R"(<row r="1"><c r="XFD1"><v>1</v></c></row><row r="1400"><c r="A1400"><v>1</v></c></row>)"}});
   auto decodeInLittleMemory = [&] {
     const rlimit limit{std::uint64_t{768} << 20, std::uint64_t{768} << 20};
     setrlimit(RLIMIT_AS, &limit);

@@ -226,22 +226,27 @@ TEST(OdsDecoderTest, BadCellsAndTablesStopTheDecoding) {
 }
 
 TEST(OdsDecoderTest, RepetitionsPastTheGridAreRefused) {
-  const std::vector<std::pair<const char*, std::string>> cases{
-      {"rows", row(text("a"), " table:number-rows-repeated=\"1048576\"") + row(text("b"))},
-      {"columns", row(text("a", " table:number-columns-repeated=\"16384\"") + text("b"))},
+  const std::string pastGrid = "Table 'Huge' is too large";
+  // Rows within the grid can still pad to more cells than the memory budget holds.
+  const std::string pastMemory = "Workbook is too large: reading it needs more than";
+  const std::vector<std::tuple<const char*, std::string, std::string>> cases{
+      {"rows", row(text("a"), " table:number-rows-repeated=\"1048576\"") + row(text("b")), pastGrid},
+      {"columns", row(text("a", " table:number-columns-repeated=\"16384\"") + text("b")), pastGrid},
       {"counts as large as int64 goes",
-       row(text("a") + text("b", " table:number-columns-repeated=\"9223372036854775807\"") + text("c"))},
+       row(text("a") + text("b", " table:number-columns-repeated=\"9223372036854775807\"") + text("c")),
+       pastGrid},
       {"cells",
        row(text("a", " table:number-columns-repeated=\"16384\""), " table:number-rows-repeated=\"4096\"") +
-           row(text("b"))},
+           row(text("b")),
+       pastMemory},
   };
-  for (const auto& [label, rows] : cases) {
+  for (const auto& [label, rows, expected] : cases) {
     SCOPED_TRACE(label);
     try {
       SpreadsheetDecoder::decodeBytes(test::odsBytes(table(rows, "Huge")));
       ADD_FAILURE() << "no error";
     } catch (const FormatException& e) {
-      EXPECT_NE(std::string(e.what()).find("Table 'Huge' is too large"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
     }
   }
   // Up to the last row and the last column is fine.

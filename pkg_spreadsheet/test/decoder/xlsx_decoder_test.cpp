@@ -434,19 +434,27 @@ TEST(XlsxDecoderTest, BadWorkbookStructureStopsTheDecoding) {
 }
 
 TEST(XlsxDecoderTest, TablesStayWithinTheirLimits) {
-  for (const char* sheetData : {
-           R"(<row r="1048577"><c r="A1048577"><v>1</v></c></row>)",
-           R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)",
-           R"(<row r="9223372036854775807"><c r="A1"><v>1</v></c></row>)",
-           // each row within the limits, but padded together 1,048,576 x 16,384 cells
-           R"(<row r="1"><c r="XFD1"><v>1</v></c></row><row r="1048576"><c r="A1048576"><v>1</v></c></row>)",
-       }) {
-    SCOPED_TRACE(sheetData);
+  const std::string pastGrid = "Table 'Big' is too large";
+  struct Case {
+    const char* sheetData;
+    std::string expected;
+  };
+  for (
+      const Case& c : {
+          Case{R"(<row r="1048577"><c r="A1048577"><v>1</v></c></row>)", pastGrid},
+          Case{R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", pastGrid},
+          Case{R"(<row r="9223372036854775807"><c r="A1"><v>1</v></c></row>)", pastGrid},
+          // each row within the limits, but padded together 1,048,576 x 16,384 cells: past the memory budget
+          Case{
+              R"(<row r="1"><c r="XFD1"><v>1</v></c></row><row r="1048576"><c r="A1048576"><v>1</v></c></row>)",
+              "Workbook is too large: reading it needs more than"},
+      }) {
+    SCOPED_TRACE(c.sheetData);
     try {
-      SpreadsheetDecoder::decodeBytes(test::xlsxBytes({{"Big", sheetData}}));
+      SpreadsheetDecoder::decodeBytes(test::xlsxBytes({{"Big", c.sheetData}}));
       ADD_FAILURE() << "no error";
     } catch (const FormatException& e) {
-      EXPECT_NE(std::string(e.what()).find("Table 'Big' is too large"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
     }
   }
   // The last row and the last column of the grid are still fine.

@@ -1,10 +1,9 @@
 #include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 
-#include <algorithm>
-
 namespace qv::detail {
 
-DecodeBudget::DecodeBudget(const DecodeLimits& limits) : limits_(limits), inflate_{limits.inflatedBytes, 0} {}
+DecodeBudget::DecodeBudget(const DecodeLimits& limits)
+    : limits_(limits), inflate_{limits.inflatedBytes, 0}, memory_(limits.memoryBytes) {}
 
 void DecodeBudget::setPlace(std::string_view member, std::string_view sheet) {
   member_.assign(member);
@@ -12,9 +11,11 @@ void DecodeBudget::setPlace(std::string_view member, std::string_view sheet) {
 }
 
 std::string DecodeBudget::place() const {
-  if (member_.empty()) return "";
-  std::string out = " (member '" + member_ + "'";
-  if (!sheet_.empty()) out += ", sheet '" + sheet_ + "'";
+  if (member_.empty() && sheet_.empty()) return "";
+  std::string out = " (";
+  if (!member_.empty()) out += "member " + text::quoteInput(member_);
+  if (!member_.empty() && !sheet_.empty()) out += ", ";
+  if (!sheet_.empty()) out += "sheet " + text::quoteInput(sheet_);
   return out + ")";
 }
 
@@ -24,29 +25,13 @@ void DecodeBudget::countSheet() {
   }
 }
 
-std::uint64_t DecodeBudget::treeRoom() const noexcept {
-  const std::uint64_t left = tree_ < limits_.xmlTreeBytes ? limits_.xmlTreeBytes - tree_ : 0;
-  return std::min(limits_.xmlTreeBytesPerMember, left);
-}
-
 void DecodeBudget::failTree(std::string_view member) const {
-  const std::string name(member);
-  if (limits_.xmlTreeBytesPerMember <= limits_.xmlTreeBytes - std::min(tree_, limits_.xmlTreeBytes)) {
-    throw BudgetExceeded("XML of '" + name + "' is too large: its tree needs more than " +
-                         std::to_string(limits_.xmlTreeBytesPerMember) + " bytes of memory");
-  }
-  throw BudgetExceeded("Workbook is too large: its XML trees need more than " +
-                       std::to_string(limits_.xmlTreeBytes) + " bytes of memory (member '" + name + "')");
+  failMemory(" (member " + text::quoteInput(member) + ", its XML tree)");
 }
 
-void DecodeBudget::failCells() const {
-  throw BudgetExceeded("Workbook is too large: more than " + std::to_string(limits_.cells) +
-                       " cells in its tables" + place());
-}
-
-void DecodeBudget::failText() const {
-  throw BudgetExceeded("Workbook is too large: more than " + std::to_string(limits_.textBytes) +
-                       " bytes of cell text" + place());
+void DecodeBudget::failMemory(const std::string& place) const {
+  throw BudgetExceeded("Workbook is too large: reading it needs more than " +
+                       std::to_string(memory_.limit()) + " bytes of memory" + place);
 }
 
 std::string DecodeBudget::outOfMemoryMessage() const {

@@ -44,9 +44,10 @@ std::int64_t repeatForPlace(pugi::xml_node node, const char* name) {
   return std::max<std::int64_t>(text::parseInt(*value).value_or(1), 0);
 }
 
+// The memory a value's text takes beside the value itself.
 std::uint64_t textBytesOf(const CellValue& value) {
   const auto* text = std::get_if<std::string>(&value);
-  return text ? text->size() : 0;
+  return text ? detail::textHeapBytes(text->size()) : 0;
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ void OdsDecoder::parseContent(detail::ZipArchive& archive) {
   parseStyles(document.root());
 
   // One walk gives every table its rows, those of the tables nested in it included, in document order. A
-  // row listed for more than one table is a copy the workbook pays for, so it counts as a cell.
+  // row listed for more than one table is a copy the workbook pays for, so each further listing is charged.
   struct Listed {
     pugi::xml_node table;
     std::vector<pugi::xml_node> rows;
@@ -101,7 +102,7 @@ void OdsDecoder::parseContent(detail::ZipArchive& archive) {
       } else if (detail::isElement(node, "table:table-row") && !open.empty()) {
         if (open.size() > 1) {
           nested_ = true;
-          budget_.addCells(static_cast<std::int64_t>(open.size()) - 1);
+          budget_.charge((open.size() - 1) * sizeof(pugi::xml_node));
         }
         for (const std::size_t table : open) tables[table].rows.push_back(node);
       }
@@ -260,7 +261,7 @@ OdsDecoder::DecodedRow OdsDecoder::decodeRow(pugi::xml_node row, TableState& sta
     }
     state.guard.checkRowGrowth(static_cast<std::int64_t>(values.size()), repeat);
     const std::uint64_t text = textBytesOf(cellValues[i]);
-    if (text > 0) budget_.addText(text * static_cast<std::uint64_t>(repeat));
+    if (text > 0) budget_.charge(text * static_cast<std::uint64_t>(repeat));
     decoded.textBytes += text * static_cast<std::uint64_t>(repeat);
     values.insert(values.end(), static_cast<std::size_t>(repeat - 1), cellValues[i]);
     values.push_back(std::move(cellValues[i]));
@@ -287,7 +288,7 @@ void OdsDecoder::appendRow(DecodedRow& row, bool keep, TableState& state) {
                       static_cast<std::int64_t>(row.values.size()));
   // The decoding paid for one copy of the row's text; a kept row is copied once more.
   const std::int64_t copies = keep ? repeat : repeat - 1;
-  if (row.textBytes > 0 && copies > 0) budget_.addText(row.textBytes * static_cast<std::uint64_t>(copies));
+  if (row.textBytes > 0 && copies > 0) budget_.charge(row.textBytes * static_cast<std::uint64_t>(copies));
   std::vector<StyleRef> styles;
   styles.reserve(row.values.size());
   for (const auto& [style, count] : row.styleRuns) styles.insert(styles.end(), count, state.refOf(*style));

@@ -1,15 +1,15 @@
-// TableGuard: keeps one table being decoded within the limits of pkg_spreadsheet/src/limits.h, so that no
-// workbook can make the decoder build more rows, columns or cells than those limits allow, and charges its
-// cells to the workbook's budget (a row without values as one cell).
+// TableGuard: keeps one table being decoded within the row and column limits of
+// pkg_spreadsheet/src/limits.h, and charges its rows and cells, padding included, to the reading's memory
+// budget before they are built.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 #include "pkg_spreadsheet/src/limits.h"
+#include "pkg_spreadsheet/src/memory_budget.h"
 
 namespace qv::detail {
 
@@ -28,43 +28,35 @@ class TableGuard {
     if (more > kMaxTableCols - length) fail("more than " + std::to_string(kMaxTableCols) + " columns");
   }
 
-  // Counts `count` more rows of `length` values each for a table that holds `rowsBefore` rows; throws when
-  // the table would pass its row or cell limit.
+  // Charges `count` more rows of `length` values each for a table that holds `rowsBefore` rows; throws when
+  // the table would pass its row limit or the reading its memory budget.
   void addRows(std::int64_t rowsBefore, std::int64_t count, std::int64_t length) {
     if (count <= 0) return;
     if (count > kMaxTableRows - rowsBefore) fail("more than " + std::to_string(kMaxTableRows) + " rows");
     checkRowLength(length);
-    addCells(count * length);
-    const std::int64_t charged = count * std::max<std::int64_t>(length, 1);
-    budget_.addCells(charged);
-    charged_ += charged;
+    const auto rows = static_cast<std::uint64_t>(count);
+    const auto cells = rows * static_cast<std::uint64_t>(length);
+    budget_.charge(rows * kDecodedRowBytes + cells * kDecodedCellBytes);
+    cells_ += cells;
   }
 
-  // Throws when the table, cut and padded to maxRows x maxCols, would pass the table's cell limit or the
-  // workbook's cell budget.
+  // Charges the cells that cutting and padding the table to maxRows x maxCols adds; throws past the budget.
   void checkGrid(std::int64_t maxRows, std::int64_t maxCols) {
-    const std::int64_t grid = maxRows * maxCols;
-    if (grid > kMaxTableCells) failCells();
-    if (grid > charged_) {
-      budget_.addCells(grid - charged_);
-      charged_ = grid;
+    const auto grid = static_cast<std::uint64_t>(maxRows) * static_cast<std::uint64_t>(maxCols);
+    if (grid > cells_) {
+      budget_.charge((grid - cells_) * kDecodedCellBytes);
+      cells_ = grid;
     }
   }
 
  private:
-  void addCells(std::int64_t cells) {
-    cells_ += cells;
-    if (cells_ > kMaxTableCells) failCells();
-  }
-  [[noreturn]] void failCells() const { fail("more than " + std::to_string(kMaxTableCells) + " cells"); }
   [[noreturn]] void fail(const std::string& what) const {
-    throw FormatException("Table '" + name_ + "' is too large: " + what);
+    throw FormatException("Table " + text::quoteInput(name_) + " is too large: " + what);
   }
 
   std::string name_;
   DecodeBudget& budget_;
-  std::int64_t cells_ = 0;
-  std::int64_t charged_ = 0;  // cells charged to the workbook
+  std::uint64_t cells_ = 0;  // cells charged so far
 };
 
 }  // namespace qv::detail

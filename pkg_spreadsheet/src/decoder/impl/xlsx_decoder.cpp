@@ -293,7 +293,7 @@ void XlsxDecoder::parseSharedStrings() {
   if (!document) return;
   detail::forEachDescendant(document->root(), "si", [&](pugi::xml_node item) {
     std::string text = parseSharedString(item);
-    budget_.addText(text.size());
+    budget_.charge(sizeof(std::string) + detail::textHeapBytes(text.size()));
     sharedStrings_.push_back(std::move(text));
   });
 }
@@ -335,13 +335,16 @@ void XlsxDecoder::parseTable(pugi::xml_node sheet, DecodedMembers& decoded) {
     if (entry && *entry == source) return;  // the same name again: decoding again gives the same table
     const SpreadsheetTable& original = tables_[source].second;
     budget_.setPlace(member, name);
-    budget_.addCells(static_cast<std::int64_t>(original.rows.size()) *
-                     std::max<std::int64_t>(original.maxCols, 1));
+    const auto rows = static_cast<std::uint64_t>(original.rows.size());
+    budget_.charge(rows * (detail::kDecodedRowBytes +
+                           static_cast<std::uint64_t>(original.maxCols) * detail::kDecodedCellBytes));
+    std::uint64_t text = 0;
     for (const auto& row : original.rows) {
       for (const CellValue& value : row) {
-        if (const auto* text = std::get_if<std::string>(&value)) budget_.addText(text->size());
+        if (const auto* cell = std::get_if<std::string>(&value)) text += detail::textHeapBytes(cell->size());
       }
     }
+    budget_.charge(text);
     SpreadsheetTable copy = original;
     putTable(name) = std::move(copy);
     const std::size_t position = *tableIndexOf(name);
@@ -421,23 +424,28 @@ void XlsxDecoder::parseRow(pugi::xml_node row, TableState& state) {
   countFilledRow(table, table.rows.back());
 }
 
-void XlsxDecoder::parseCell(pugi::xml_node cell, TableState& state, std::vector<CellValue>& values,
-                            std::vector<StyleRef>& styles) {
+XlsxDecoder::CellAttributes XlsxDecoder::cellAttributes(pugi::xml_node cell, const TableState& state) {
   // The three attributes a cell can have, in one pass over its attributes.
-  std::optional<std::string_view> reference, type, styleIndex;
+  CellAttributes found;
   for (pugi::xml_attribute attribute = cell.first_attribute(); attribute;
        attribute = attribute.next_attribute()) {
     const char* name = attribute.name();
     if (name[0] == 0 || name[1] != 0) continue;
-    if (name[0] == 'r' && !reference)
-      reference = attribute.value();
-    else if (name[0] == 't' && !type)
-      type = attribute.value();
-    else if (name[0] == 's' && !styleIndex)
-      styleIndex = attribute.value();
+    if (name[0] == 'r' && !found.reference)
+      found.reference = attribute.value();
+    else if (name[0] == 't' && !found.type)
+      found.type = attribute.value();
+    else if (name[0] == 's' && !found.styleIndex)
+      found.styleIndex = attribute.value();
   }
-  if (!reference) missingAttribute("r", "c", state.member);
-  const std::int64_t column = columnOfCellId(*reference);
+  if (!found.reference) missingAttribute("r", "c", state.member);
+  return found;
+}
+
+void XlsxDecoder::parseCell(pugi::xml_node cell, TableState& state, std::vector<CellValue>& values,
+                            std::vector<StyleRef>& styles) {
+  const CellAttributes attributes = cellAttributes(cell, state);
+  const std::int64_t column = columnOfCellId(*attributes.reference);
   if (column > static_cast<std::int64_t>(values.size()) + 1) {
     state.guard.checkRowLength(column - 1);
     values.resize(static_cast<std::size_t>(column - 1));
@@ -445,44 +453,45 @@ void XlsxDecoder::parseCell(pugi::xml_node cell, TableState& state, std::vector<
   }
   if (!cell.first_child()) return;
 
-  CellValue value;
-  if (!type || (*type != "s" && *type != "b" && *type != "e" && *type != "str" && *type != "inlineStr")) {
-    value = parseNumberCell(cell, styleIndex);
-  } else if (*type == "inlineStr") {
-    value = detail::directText(detail::firstDescendant(cell, "t"));
-  } else {
-    std::string scratch;
-    const std::string_view text = detail::directTextView(firstV(cell), scratch);
-    if (*type == "s") {
-      const std::int64_t index = readInteger(text);
-      if (index < 0 || index >= static_cast<std::int64_t>(sharedStrings_.size())) {
-        throw RangeError("Invalid shared string index: " + std::to_string(index));
-      }
-      value = sharedStrings_[static_cast<std::size_t>(index)];
-    } else if (*type == "b") {
-      value = text == "1";
-    } else {
-      value = std::string(text);
-    }
-  }
+  CellValue value = cellValue(cell, attributes);
   // Every text a cell holds counts, a shared string's copy included: one shared string can fill many cells.
-  if (const auto* text = std::get_if<std::string>(&value)) budget_.addText(text->size());
+  if (const auto* text = std::get_if<std::string>(&value))
+    budget_.charge(detail::textHeapBytes(text->size()));
   values.push_back(std::move(value));
+  styles.push_back(cellStyle(attributes.styleIndex, state));
+  state.guard.checkRowLength(static_cast<std::int64_t>(values.size()));
+  countFilledColumn(state.table, values, values.back());
+}
 
-  StyleRef style = kNoStyle;
+CellValue XlsxDecoder::cellValue(pugi::xml_node cell, const CellAttributes& attributes) const {
+  const std::optional<std::string_view>& type = attributes.type;
+  if (!type || (*type != "s" && *type != "b" && *type != "e" && *type != "str" && *type != "inlineStr")) {
+    return parseNumberCell(cell, attributes.styleIndex);
+  }
+  if (*type == "inlineStr") return detail::directText(detail::firstDescendant(cell, "t"));
+  std::string scratch;
+  const std::string_view text = detail::directTextView(firstV(cell), scratch);
+  if (*type == "s") {
+    const std::int64_t index = readInteger(text);
+    if (index < 0 || index >= static_cast<std::int64_t>(sharedStrings_.size())) {
+      throw RangeError("Invalid shared string index: " + std::to_string(index));
+    }
+    return sharedStrings_[static_cast<std::size_t>(index)];
+  }
+  if (*type == "b") return text == "1";
+  return std::string(text);
+}
+
+StyleRef XlsxDecoder::cellStyle(std::optional<std::string_view> styleIndex, TableState& state) const {
   const std::int64_t index = styleIndex ? readInteger(*styleIndex) : -1;
   if (index >= 0 && index < static_cast<std::int64_t>(xfCellStyles_.size())) {
     StyleRef& ref = state.xfRefs[static_cast<std::size_t>(index)];
     if (ref == kNoStyle) ref = state.table.addStyle(xfCellStyles_[static_cast<std::size_t>(index)]);
-    style = ref;
-  } else {
-    // No style index, a negative one, or one past the cell formats: the cell still has a value, so it
-    // gets the default colours like any unstyled cell.
-    style = state.defaultStyle();
+    return ref;
   }
-  styles.push_back(style);
-  state.guard.checkRowLength(static_cast<std::int64_t>(values.size()));
-  countFilledColumn(state.table, values, values.back());
+  // No style index, a negative one, or one past the cell formats: the cell still has a value, so it gets
+  // the default colours like any unstyled cell.
+  return state.defaultStyle();
 }
 
 CellValue XlsxDecoder::parseNumberCell(pugi::xml_node cell,

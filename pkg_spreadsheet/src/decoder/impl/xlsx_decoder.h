@@ -65,8 +65,18 @@ class XlsxDecoder : public SpreadsheetDecoder {
 
   void parseTable(pugi::xml_node sheet, DecodedMembers& decoded);
   void parseRow(pugi::xml_node row, TableState& state);
+  // The attributes of a cell element that decoding reads; throws when its reference "r" is missing.
+  struct CellAttributes {
+    std::optional<std::string_view> reference, type, styleIndex;
+  };
+  static CellAttributes cellAttributes(pugi::xml_node cell, const TableState& state);
+  // Appends the cell's value and style to the row being decoded, padding the row up to its column.
   void parseCell(pugi::xml_node cell, TableState& state, std::vector<CellValue>& values,
                  std::vector<StyleRef>& styles);
+  // The value of a cell element that has content, by its type.
+  CellValue cellValue(pugi::xml_node cell, const CellAttributes& attributes) const;
+  // The table's reference to the style of cell format `styleIndex`, the default style when there is none.
+  StyleRef cellStyle(std::optional<std::string_view> styleIndex, TableState& state) const;
   CellValue parseNumberCell(pugi::xml_node cell, std::optional<std::string_view> styleIndex) const;
   NumberKind numberKindOf(std::int64_t formatId) const;
   std::string colorText(pugi::xml_node color) const;

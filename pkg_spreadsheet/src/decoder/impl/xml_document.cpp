@@ -54,9 +54,15 @@ MemberBuffer afterInstallingArena(MemberBuffer bytes) {
 XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudget* budget)
     : bytes_(afterInstallingArena(std::move(bytes))) {
   const std::string name(member);
-  // The tree's memory is counted until the constructor ends; only the parse allocates.
+  // The member's bytes are charged first; the tree's memory is counted until the constructor ends, within
+  // what is left (only the parse allocates).
   std::optional<XmlTreeMeter> meter;
-  if (budget) meter.emplace(budget->treeRoom());
+  if (budget) {
+    budget->charge(bytes_.capacity());
+    charge_.budget = budget;
+    charge_.bytes = bytes_.capacity();
+    meter.emplace(budget->memory().room());
+  }
   if (!isValidUtf8Text(bytes_.view())) {
     throw FormatException("Invalid UTF-8 in '" + name + "'");
   }
@@ -94,7 +100,16 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudg
     throw FormatException("Invalid XML in '" + name +
                           "': " + (elements == 0 ? "no root element" : "more than one root element"));
   }
-  if (budget) budget->addTree(meter->used());
+  if (budget) {
+    budget->charge(meter->used());
+    charge_.bytes += meter->used();
+  }
+}
+
+XmlDocument::~XmlDocument() = default;
+
+XmlDocument::Charge::~Charge() {
+  if (budget) budget->release(bytes);
 }
 
 pugi::xml_node findDescendant(pugi::xml_node node, const char* name) {

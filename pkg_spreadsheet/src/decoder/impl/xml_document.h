@@ -7,6 +7,7 @@
 //   pugi::xml_node data = qv::detail::firstChild(worksheet, "sheetData");   // throws "No element"
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <pugixml.hpp>
@@ -25,15 +26,29 @@ class XmlDocument {
   // comments and processing instructions are nodes of their own, and line ends stay as written. Throws
   // qv::FormatException naming `member` for bad UTF-8, XML that is not well formed, or a text without
   // exactly one root element, for a tree that needs more memory than the budget leaves (when given one),
-  // and for a tree that the memory available cannot hold.
+  // and for a tree that the memory available cannot hold. The budget holds the member's bytes and its tree
+  // for as long as the document lives.
   XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudget* budget = nullptr);
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
+  ~XmlDocument();
 
   // The document node; its one element child is the root element.
   pugi::xml_node root() const { return document_.root(); }
 
  private:
+  // The memory charged to the budget, given back when the document is gone (or its constructor throws).
+  struct Charge {
+    Charge() = default;
+    Charge(const Charge&) = delete;
+    Charge& operator=(const Charge&) = delete;
+    ~Charge();
+
+    DecodeBudget* budget = nullptr;
+    std::uint64_t bytes = 0;
+  };
+
+  Charge charge_;
   MemberBuffer bytes_;
   pugi::xml_document document_;
 };
