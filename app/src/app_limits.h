@@ -1,5 +1,6 @@
 // The merge's limits, each with the reason for its value. An input past one ends the merge with a
-// qv::RangeError that names the store and the limit, before anything of that store is inserted.
+// qv::RangeError that names the store and the limit, before anything of that store is inserted. A count is
+// held to them all before its rows are inserted: a copy of a row is never longer than the row.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,12 @@ struct MergeLimits {
   // Cells of the expanded list (rows x columns): the cap of one decoded table. It keeps a wide list from
   // turning a million rows into tens of gigabytes (a cell costs at least 32 bytes).
   std::int64_t maxOutputCells = std::int64_t{1} << 25;
+  // Bytes that the merge prints and writes: its console lines and the output file together. Rows and cells
+  // are capped, but a cell can be long: one store row with a 1,000-byte note and a count of a million
+  // would print and write 2 GB. A distribution list's row takes about 100 bytes in the file and as much
+  // again on the console, so 1 GiB leaves room for a full sheet of 1,048,576 rows of 500 bytes, and keeps
+  // what the merge holds and writes within what a desktop machine does in seconds.
+  std::int64_t maxOutputBytes = std::int64_t{1} << 30;
 };
 
 // Bytes of store texts that the store search indexes: its positions are signed 32-bit, which halves the
