@@ -110,7 +110,7 @@ class ExpandingList::Blocks {
     if (at < 0 || at >= total_) return false;
     const auto [block, offset] = locate(at);
     if (!isStable(block)) {
-      RowTree& tree = treeOf(block);
+      RowTree& tree = ensureTree(block);
       const Entry source = tree.at(offset);
       // The first copy is the row converted once; every later one copies the first.
       const Entry first{source.label, next(block, source.version)};
@@ -127,7 +127,7 @@ class ExpandingList::Blocks {
 
   // Copies of a row that stays the same when copied: all of version 0, each with the label it copies.
   void insertStable(std::size_t block, std::size_t offset, std::int64_t copies) {
-    std::vector<Entry>& entries = touch(block);
+    std::vector<Entry>& entries = plainRows(block);
     const std::size_t index = entries.size() - 1 - offset;
     const Entry copy{entries[index].label, 0};
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index + 1), static_cast<std::size_t>(copies),
@@ -141,10 +141,10 @@ class ExpandingList::Blocks {
     std::string stored = Sheet::convertedCell(label);
     if (stored.empty() || !staysWhenCopied(stored)) return false;
     const auto [block, offset] = locate(row);
-    if (RowTree* tree = treeAt(block)) {
+    if (RowTree* tree = existingTree(block)) {
       tree->setLabel(offset, std::move(stored));
     } else {
-      std::vector<Entry>& entries = touch(block);
+      std::vector<Entry>& entries = plainRows(block);
       entries[entries.size() - 1 - offset].label = std::move(stored);
     }
     return true;
@@ -171,32 +171,10 @@ class ExpandingList::Blocks {
     std::vector<Sheet::RowInsertion> copies;
     copies.reserve(static_cast<std::size_t>(total_) - rows_.size());
     for (std::size_t b = 0; b < entries_.size(); ++b) {
-      if (RowTree* tree = treeAt(b)) {
-        std::size_t offset = 0;
-        const std::size_t last = tree->size() - 1;
-        tree->forEach([&](Entry& entry) {
-          if (offset++ == last) {
-            if (!entry.label.empty() && entry.label != rows_[b][kLabel]) {
-              sheet.setCell(static_cast<std::int64_t>(b), kLabelColumn, entry.label);
-            }
-            return;
-          }
-          std::vector<std::string> cells = version(b, entry.version == 0 ? 0 : entry.version - 1);
-          if (!entry.label.empty()) cells[kLabel] = std::move(entry.label);
-          copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
-        });
-        continue;
-      }
-      auto& entries = entries_[b];
-      if (entries.empty()) continue;
-      const std::string& headLabel = entries.front().label;
-      if (!headLabel.empty() && headLabel != rows_[b][kLabel]) {
-        sheet.setCell(static_cast<std::int64_t>(b), kLabelColumn, headLabel);
-      }
-      for (std::size_t i = entries.size(); i-- > 1;) {
-        std::vector<std::string> cells = rows_[b];
-        if (!entries[i].label.empty()) cells[kLabel] = std::move(entries[i].label);
-        copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
+      if (RowTree* tree = existingTree(b)) {
+        collectTreeBlock(sheet, b, *tree, copies);
+      } else {
+        collectPlainBlock(sheet, b, copies);
       }
     }
     sheet.doInsertRowsAt(std::move(copies));
@@ -204,6 +182,38 @@ class ExpandingList::Blocks {
 
  private:
   using Entry = BlockRow;
+
+  // Labels the sheet's own row of block `b` when its label changed.
+  void relabelOwnRow(Sheet& sheet, std::size_t b, const std::string& label) const {
+    if (!label.empty() && label != rows_[b][kLabel]) {
+      sheet.setCell(static_cast<std::int64_t>(b), kLabelColumn, label);
+    }
+  }
+
+  // The copies of a block held in a row tree, its last row being the sheet's own; their labels move out.
+  void collectTreeBlock(Sheet& sheet, std::size_t b, RowTree& tree,
+                        std::vector<Sheet::RowInsertion>& copies) {
+    std::size_t offset = 0;
+    const std::size_t last = tree.size() - 1;
+    tree.forEach([&](Entry& entry) {
+      if (offset++ == last) return relabelOwnRow(sheet, b, entry.label);
+      std::vector<std::string> cells = version(b, entry.version == 0 ? 0 : entry.version - 1);
+      if (!entry.label.empty()) cells[kLabel] = std::move(entry.label);
+      copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
+    });
+  }
+
+  // The copies of a block that stays the same when copied, its first entry being the sheet's own row.
+  void collectPlainBlock(Sheet& sheet, std::size_t b, std::vector<Sheet::RowInsertion>& copies) {
+    auto& entries = entries_[b];
+    if (entries.empty()) return;
+    relabelOwnRow(sheet, b, entries.front().label);
+    for (std::size_t i = entries.size(); i-- > 1;) {
+      std::vector<std::string> cells = rows_[b];
+      if (!entries[i].label.empty()) cells[kLabel] = std::move(entries[i].label);
+      copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
+    }
+  }
 
   // The versions after the first of a block whose row changes when copied.
   struct Versions {
@@ -261,11 +271,13 @@ class ExpandingList::Blocks {
 
   bool holdsVersions(std::size_t block) const { return versions_[block] && !versions_[block]->rows.empty(); }
 
-  // The rows of a block whose row changes when copied, made on first use; null for any other block.
-  RowTree* treeAt(std::size_t block) const {
+  // The rows of a block whose row changes when copied, once it has been copied or labelled as such; null
+  // for any other block.
+  RowTree* existingTree(std::size_t block) const {
     return versions_[block] ? versions_[block]->tree.get() : nullptr;
   }
-  RowTree& treeOf(std::size_t block) {
+  // The same, made on first use from the block's own row.
+  RowTree& ensureTree(std::size_t block) {
     auto& versions = versions_[block];
     if (!versions) versions = std::make_unique<Versions>();
     if (!versions->tree) {
@@ -283,7 +295,7 @@ class ExpandingList::Blocks {
   // one length hold one text: the versions that satisfy a rule are version 0 or not, and one range after
   // it, found by binary search. The rows are then searched by range, never walked.
   std::int64_t firstSatisfying(std::size_t block, StoreFinder::Rule rule, const std::string& part) const {
-    const RowTree* tree = treeAt(block);
+    const RowTree* tree = existingTree(block);
     if (!tree) return 0;
     const Versions& versions = *versions_[block];
     const auto last = static_cast<std::uint32_t>(versions.rows.size());
@@ -345,8 +357,9 @@ class ExpandingList::Blocks {
     return static_cast<std::int64_t>(first);
   }
 
-  // The rows of a block from its last to its first; an untouched block is its row as read.
-  std::vector<Entry>& touch(std::size_t block) {
+  // The rows of a block that stays the same when copied, from its last to its first, for an edit: an
+  // untouched block (no entries) gets the entry of its own row.
+  std::vector<Entry>& plainRows(std::size_t block) {
     auto& entries = entries_[block];
     if (entries.empty()) entries.emplace_back();
     return entries;
@@ -354,7 +367,7 @@ class ExpandingList::Blocks {
 
   // The entry of a row of a block; null for the row of an untouched block.
   const Entry* entryAt(std::size_t block, std::size_t offset) const {
-    if (const RowTree* tree = treeAt(block)) return &tree->at(offset);
+    if (const RowTree* tree = existingTree(block)) return &tree->at(offset);
     const auto& entries = entries_[block];
     return entries.empty() ? nullptr : &entries[entries.size() - 1 - offset];
   }
@@ -367,7 +380,7 @@ class ExpandingList::Blocks {
   }
 
   std::int64_t blockSize(std::size_t block) const {
-    if (const RowTree* tree = treeAt(block)) return static_cast<std::int64_t>(tree->size());
+    if (const RowTree* tree = existingTree(block)) return static_cast<std::int64_t>(tree->size());
     return std::max<std::int64_t>(static_cast<std::int64_t>(entries_[block].size()), 1);
   }
 

@@ -25,9 +25,9 @@ constexpr std::size_t kCountColumn = 2;
 // A box-count row as its workbook numbers it (from 1, the header being row 1), for messages.
 std::string rowName(std::size_t r) { return "Box-count row " + std::to_string(r + 1); }
 
-// What `read` gives; a range error it raises names box-count row `r`.
+// What `read` gives, reading box-count row `r`: a range error that it raises names the row.
 template <typename Read>
-decltype(auto) naming(std::size_t r, Read&& read) {
+decltype(auto) inBoxCountRow(std::size_t r, Read&& read) {
   try {
     return read();
   } catch (const RangeError& e) {
@@ -140,10 +140,10 @@ void expand(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRo
   ExpandingList rows(list, path);
   for (std::size_t r = 1; r < boxCountRows.size(); ++r) {
     const std::vector<std::string>& countRow = boxCountRows[r];
-    const std::string key = naming(r, [&] { return storeKey(countRow); });
+    const std::string key = inBoxCountRow(r, [&] { return storeKey(countRow); });
     const std::int64_t match = rows.find(key);
     const std::string& countText =
-        naming(r, [&]() -> const std::string& { return cellAt(countRow, kCountColumn); });
+        inBoxCountRow(r, [&]() -> const std::string& { return cellAt(countRow, kCountColumn); });
     const Count count = readCount(countText, key);
     const std::string line = std::to_string(match) + ", " + std::to_string(count.value) + ", " + key + '\n';
     console << line;
@@ -162,7 +162,9 @@ void expand(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRo
 
 constexpr const char* kDistributionPath = "assets/Zelmo kraskaarten verspreiding wk 33.tsv";
 constexpr const char* kBoxCountPath = "assets/Quarlo verdeellijst campagne TQS V2_aantal dozen.xlsx";
-constexpr const char* kOutputPath = "assets/output.tsv";
+// The path handed to the writer, which names each sheet's file after it and the sheet: the merge writes
+// "assets/output_Sheet1.tsv".
+constexpr const char* kOutputBasePath = "assets/output.tsv";
 
 void mergeFiles() {
   Spreadsheet distribution{std::string(kDistributionPath)};
@@ -175,7 +177,7 @@ void mergeFiles() {
 
   Spreadsheet output;
   output.doAddSheet(sheet);
-  output.writeSync(kOutputPath);
+  output.writeSync(kOutputBasePath);
   std::cout << "ready" << std::endl;
 }
 
