@@ -2,7 +2,9 @@
 //
 //   merge_bench                 generated lists (counts 1 to 5): exact matches for 5,000 and 10,000 stores,
 //                               keys that fall to the code or name rule for 50,000 and 100,000 stores, and
-//                               a realistic mix of 100,000 stores; each figure is the median of five runs
+//                               a realistic mix of 100,000 stores; each figure is the median of five runs;
+//                               then the store search's substring index against a plain search over one
+//                               contiguous copy of the store column, at 1,000, 10,000 and 100,000 stores
 //   merge_bench <working-dir>   one merge in that folder: console lines on stdout, timing on stderr,
 //                               exit status 1 and the error's text form on stderr when the merge fails
 
@@ -12,10 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/src/merge_action.h"
+#include "app/src/substring_index.h"
 #include "app/test/merge_workspace.h"
 #include "bench/bench_support.h"
 #include "bench/merge_inputs.h"
@@ -86,6 +91,58 @@ void printRow(const char* mix, int stores, const Timing& t) {
               t.io * 1000, t.merge / t.io);
 }
 
+// The first of `texts` that contains `part`, by a plain search over one contiguous copy of them.
+class PlainSearch {
+ public:
+  explicit PlainSearch(const std::vector<std::string_view>& texts) {
+    for (const auto text : texts) {
+      starts_.push_back(joined_.size());
+      joined_.append(text);
+      joined_ += '\0';  // no part holds it, so no match spans two texts
+    }
+  }
+  std::optional<std::size_t> firstContaining(std::string_view part) const {
+    const std::size_t at = std::string_view(joined_).find(part);
+    if (at == std::string_view::npos) return std::nullopt;
+    return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin()) -
+           1;
+  }
+
+ private:
+  std::string joined_;
+  std::vector<std::size_t> starts_;
+};
+
+// Builds a search over the store texts of the code-rule mix and asks it every name part that the mix sends
+// past the code rule (the odd stores'); returns the median seconds and a sum of the answers.
+template <typename Search>
+double timeSearch(const std::vector<std::string_view>& texts, std::size_t stores, std::size_t& answers,
+                  int runs = kRuns) {
+  return median(runs, [&] {
+    const Search search(texts);
+    answers = 0;
+    for (std::size_t i = 1; i < stores; i += 2)
+      answers += search.firstContaining(qv::bench::storeName(i)).value_or(0);
+  });
+}
+
+void compareStoreSearch() {
+  std::printf("\nstore search  stores  index ms  plain ms  plain/index\n");
+  for (const std::size_t stores : {std::size_t{1000}, std::size_t{10000}, std::size_t{100000}}) {
+    const MergeInputs inputs = qv::bench::mergeInputs(stores, Mix::codeRule);
+    std::vector<std::string_view> texts;
+    for (const auto& row : inputs.list) texts.emplace_back(row[2]);
+    std::size_t indexAnswers = 0;
+    std::size_t plainAnswers = 0;
+    const double index = timeSearch<qv::SubstringIndex>(texts, stores, indexAnswers);
+    // The plain search grows with the square of the stores: 100,000 take seconds, so one run there.
+    const double plain = timeSearch<PlainSearch>(texts, stores, plainAnswers, stores >= 100000 ? 1 : kRuns);
+    if (indexAnswers != plainAnswers) std::printf("the two searches disagree\n");
+    std::printf("%-12s  %6zu  %8.2f  %8.2f  %11.1f\n", "name rule", stores, index * 1000, plain * 1000,
+                plain / index);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,5 +169,6 @@ int main(int argc, char** argv) {
   std::printf("code rule, doubling the stores: %.2f x the time (target <= 2.3)\n",
               codeFull.merge / codeHalf.merge);
   std::printf("realistic mix: %.2f x its I/O (target <= 3)\n", realistic.merge / realistic.io);
+  compareStoreSearch();
   return 0;
 }

@@ -435,6 +435,57 @@ void longSharedTextInEveryRow(const fs::path& dir) {
                                      .sharedStrings = sharedStringTable(text)}));
 }
 
+// One store whose row carries a note of `noteBytes`, a million boxes: with a 1,000-byte note, 6 KB that
+// would print and write 2 GB; with a 400-byte one, just under the output limit.
+void longRowCopiedAMillionTimes(const fs::path& dir, std::size_t noteBytes) {
+  Table list = storeList(1, exactText);
+  list[1][7] = std::string(noteBytes, 'n');
+  Table counts = countsHeader();
+  counts.push_back(countRow(0, "1048575"));
+  writeMerge(dir, list, counts);
+}
+
+// One store row of 4,096 cells of 200 bytes, 8,000 boxes: within the row and cell limits, 6.6 GB of output.
+void wideRowCopied8000Times(const fs::path& dir) {
+  Table list = {std::vector<std::string>(4096, "h")};
+  list[0][2] = "Winkel";
+  list.push_back(std::vector<std::string>(4096, std::string(200, 'w')));
+  list[1][2] = exactText(0);
+  list[1][3] = "";
+  Table counts = countsHeader();
+  counts.push_back(countRow(0, "8000"));
+  writeMerge(dir, list, counts);
+}
+
+// A store text that loses one soft hyphen and blank per copy, 80 times over. Keys of count 2 copy its
+// newest version until it settles; one key then puts 500,000 copies of version 71 and 72 before the rows
+// of version 70, and 2,000 keys ask for version 70 again, behind them.
+void versionWalk(const fs::path& dir) {
+  std::string pairs;
+  for (int i = 0; i < 80; ++i) pairs += "\u00AD ";
+  Table list = storeList(20, exactText);
+  list[1][2] = pairs + "W (1)";
+  Table counts = countsHeader();
+  for (int i = 0; i < 82; ++i) counts.push_back({"X1", "W", "2"});
+  // Read in, this name drops one soft hyphen: the key is then the store text of version 70.
+  const std::string version70 = pairs.substr(0, 10 * std::string("\u00AD ").size()) + "W";
+  counts.push_back({"X1", version70, "500000"});
+  for (int i = 0; i < 2000; ++i) counts.push_back({"X1", version70, "0"});
+  writeMerge(dir, list, counts);
+}
+
+void countOf20MillionDigits(const fs::path& dir) {
+  Table counts = countsHeader();
+  counts.push_back(countRow(0, std::string(20'000'000, '7')));
+  writeMerge(dir, storeList(3, exactText), counts);
+}
+
+void storeNameOf5MillionCharacters(const fs::path& dir) {
+  Table counts = countsHeader();
+  counts.push_back({"F" + qv::bench::storeCode(0), std::string(5'000'000, 'a'), "2000000"});
+  writeMerge(dir, storeList(3, exactText), counts);
+}
+
 struct Case {
   std::string name;
   std::function<void(const fs::path& dir)> make;  // writes the input into the case's folder
@@ -489,6 +540,14 @@ std::vector<Case> cases() {
       {"merge-10k-stores-x-1000-boxes", manyBoxesForManyStores, runMerge},
       {"merge-count-row-empty-code", countRowWithoutCode, runMerge},
       {"merge-count-1e300", hugeCountText, runMerge},
+      {"merge-1000-byte-row-x-1m", [](const fs::path& dir) { longRowCopiedAMillionTimes(dir, 1000); },
+       runMerge},
+      {"merge-400-byte-row-x-1m", [](const fs::path& dir) { longRowCopiedAMillionTimes(dir, 400); },
+       runMerge},
+      {"merge-4096-x-200-byte-row-x-8000", wideRowCopied8000Times, runMerge},
+      {"merge-80-versions-walk", versionWalk, runMerge},
+      {"merge-count-of-20m-digits", countOf20MillionDigits, runMerge},
+      {"merge-store-name-of-5m-chars", storeNameOf5MillionCharacters, runMerge},
   };
 }
 
@@ -670,9 +729,13 @@ std::string shortened(const std::string& text, std::size_t width) {
 }
 
 void printRow(const Row& row) {
+  // A long outcome is cut, with its full length, so that a message that quotes its input whole shows.
+  const std::string outcome = row.outcome.size() <= 110 ? row.outcome
+                                                        : shortened(row.outcome, 96) + " (" +
+                                                              std::to_string(row.outcome.size()) + " B)";
   std::printf("%-30s %9s %8.2f %9s  %s\n", row.name.c_str(),
               sizeText(static_cast<double>(row.bytesOnDisk)).c_str(), row.seconds,
-              sizeText(row.peakBytes).c_str(), shortened(row.outcome, 110).c_str());
+              sizeText(row.peakBytes).c_str(), outcome.c_str());
   std::fflush(stdout);
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "app/src/row_tree.h"
@@ -35,9 +36,22 @@ Row converted(const Row& row) {
 
 bool isEmpty(const std::string& cell) { return cell.empty(); }
 
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
 // The lowest set bit of a Fenwick tree index i: how many entries node i sums, ending with its own. Adding
 // it climbs to the next node whose sum takes in node i; taking it away steps to the sum just before.
 constexpr std::size_t lowBit(std::size_t i) noexcept { return i & (~i + 1); }
+
+// The cells and their text bytes besides the label cell's, with `label` in place of the label cell.
+ExpandingList::RowSize sizeOf(const Row& cells) {
+  ExpandingList::RowSize size{static_cast<std::int64_t>(cells.size()), 0};
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (c != kLabel) size.textBytes += static_cast<std::int64_t>(cells[c].size());
+  }
+  return size;
+}
 
 // Writes into `out` "[", the cells joined by ", ", "]", with `label` in place of the label cell when given.
 void listFormOf(std::string& out, const Row& cells, const std::string* label = nullptr) {
@@ -96,7 +110,7 @@ class ExpandingList::Blocks {
     if (at < 0 || at >= total_) return false;
     const auto [block, offset] = locate(at);
     if (!isStable(block)) {
-      RowTree& tree = treeOf(block);
+      RowTree& tree = ensureTree(block);
       const Entry source = tree.at(offset);
       // The first copy is the row converted once; every later one copies the first.
       const Entry first{source.label, next(block, source.version)};
@@ -113,7 +127,7 @@ class ExpandingList::Blocks {
 
   // Copies of a row that stays the same when copied: all of version 0, each with the label it copies.
   void insertStable(std::size_t block, std::size_t offset, std::int64_t copies) {
-    std::vector<Entry>& entries = touch(block);
+    std::vector<Entry>& entries = plainRows(block);
     const std::size_t index = entries.size() - 1 - offset;
     const Entry copy{entries[index].label, 0};
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index + 1), static_cast<std::size_t>(copies),
@@ -127,10 +141,10 @@ class ExpandingList::Blocks {
     std::string stored = Sheet::convertedCell(label);
     if (stored.empty() || !staysWhenCopied(stored)) return false;
     const auto [block, offset] = locate(row);
-    if (RowTree* tree = treeAt(block)) {
-      tree->at(offset).label = std::move(stored);
+    if (RowTree* tree = existingTree(block)) {
+      tree->setLabel(offset, std::move(stored));
     } else {
-      std::vector<Entry>& entries = touch(block);
+      std::vector<Entry>& entries = plainRows(block);
       entries[entries.size() - 1 - offset].label = std::move(stored);
     }
     return true;
@@ -144,38 +158,23 @@ class ExpandingList::Blocks {
     listFormOf(out, version(block, entry->version), entry->label.empty() ? nullptr : &entry->label);
   }
 
+  // The size of a row in range.
+  RowSize rowSize(std::int64_t row) const {
+    const auto [block, offset] = locate(row);
+    const Entry* entry = entryAt(block, offset);
+    return sizeOf(entry ? version(block, entry->version) : rows_[block]);
+  }
+
   // The sheet's rows get their new labels, and the copies go in before them in one batch. A copy enters
   // as the version before its own, which the sheet's conversion turns into it.
   void writeInto(Sheet& sheet) {
     std::vector<Sheet::RowInsertion> copies;
     copies.reserve(static_cast<std::size_t>(total_) - rows_.size());
     for (std::size_t b = 0; b < entries_.size(); ++b) {
-      if (RowTree* tree = treeAt(b)) {
-        std::size_t offset = 0;
-        const std::size_t last = tree->size() - 1;
-        tree->forEach([&](Entry& entry) {
-          if (offset++ == last) {
-            if (!entry.label.empty() && entry.label != rows_[b][kLabel]) {
-              sheet.setCell(static_cast<std::int64_t>(b), kLabelColumn, entry.label);
-            }
-            return;
-          }
-          std::vector<std::string> cells = version(b, entry.version == 0 ? 0 : entry.version - 1);
-          if (!entry.label.empty()) cells[kLabel] = std::move(entry.label);
-          copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
-        });
-        continue;
-      }
-      auto& entries = entries_[b];
-      if (entries.empty()) continue;
-      const std::string& headLabel = entries.front().label;
-      if (!headLabel.empty() && headLabel != rows_[b][kLabel]) {
-        sheet.setCell(static_cast<std::int64_t>(b), kLabelColumn, headLabel);
-      }
-      for (std::size_t i = entries.size(); i-- > 1;) {
-        std::vector<std::string> cells = rows_[b];
-        if (!entries[i].label.empty()) cells[kLabel] = std::move(entries[i].label);
-        copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
+      if (RowTree* tree = existingTree(b)) {
+        collectTreeBlock(sheet, b, *tree, copies);
+      } else {
+        collectPlainBlock(sheet, b, copies);
       }
     }
     sheet.doInsertRowsAt(std::move(copies));
@@ -184,11 +183,44 @@ class ExpandingList::Blocks {
  private:
   using Entry = BlockRow;
 
+  // Labels the sheet's own row of block `b` when its label changed.
+  void relabelOwnRow(Sheet& sheet, std::size_t b, const std::string& label) const {
+    if (!label.empty() && label != rows_[b][kLabel]) {
+      sheet.setCell(static_cast<std::int64_t>(b), kLabelColumn, label);
+    }
+  }
+
+  // The copies of a block held in a row tree, its last row being the sheet's own; their labels move out.
+  void collectTreeBlock(Sheet& sheet, std::size_t b, RowTree& tree,
+                        std::vector<Sheet::RowInsertion>& copies) {
+    std::size_t offset = 0;
+    const std::size_t last = tree.size() - 1;
+    tree.forEach([&](Entry& entry) {
+      if (offset++ == last) return relabelOwnRow(sheet, b, entry.label);
+      std::vector<std::string> cells = version(b, entry.version == 0 ? 0 : entry.version - 1);
+      if (!entry.label.empty()) cells[kLabel] = std::move(entry.label);
+      copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
+    });
+  }
+
+  // The copies of a block that stays the same when copied, its first entry being the sheet's own row.
+  void collectPlainBlock(Sheet& sheet, std::size_t b, std::vector<Sheet::RowInsertion>& copies) {
+    auto& entries = entries_[b];
+    if (entries.empty()) return;
+    relabelOwnRow(sheet, b, entries.front().label);
+    for (std::size_t i = entries.size(); i-- > 1;) {
+      std::vector<std::string> cells = rows_[b];
+      if (!entries[i].label.empty()) cells[kLabel] = std::move(entries[i].label);
+      copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
+    }
+  }
+
   // The versions after the first of a block whose row changes when copied.
   struct Versions {
     std::deque<Row> rows;  // rows[k - 1] is version k; a deque, so that the finder may point into them
     std::uint32_t settled = std::numeric_limits<std::uint32_t>::max();  // the version equal to its copy
     std::unique_ptr<RowTree> tree;                                      // the block's rows, once touched
+    bool textsNest = true;  // from version 1 on, each store text ends the one before
   };
 
   explicit Blocks(const Rows& rows)
@@ -231,6 +263,7 @@ class ExpandingList::Blocks {
       versions->settled = k;
       return k;
     }
+    if (k >= 1 && !endsWith(version(block, k)[kStore], copy[kStore])) versions->textsNest = false;
     versions->rows.push_back(std::move(copy));
     finder_.addText(versions->rows.back()[kStore], block);
     return k + 1;
@@ -238,11 +271,13 @@ class ExpandingList::Blocks {
 
   bool holdsVersions(std::size_t block) const { return versions_[block] && !versions_[block]->rows.empty(); }
 
-  // The rows of a block whose row changes when copied, made on first use; null for any other block.
-  RowTree* treeAt(std::size_t block) const {
+  // The rows of a block whose row changes when copied, once it has been copied or labelled as such; null
+  // for any other block.
+  RowTree* existingTree(std::size_t block) const {
     return versions_[block] ? versions_[block]->tree.get() : nullptr;
   }
-  RowTree& treeOf(std::size_t block) {
+  // The same, made on first use from the block's own row.
+  RowTree& ensureTree(std::size_t block) {
     auto& versions = versions_[block];
     if (!versions) versions = std::make_unique<Versions>();
     if (!versions->tree) {
@@ -254,25 +289,77 @@ class ExpandingList::Blocks {
     return *versions->tree;
   }
 
-  // The place in a block of its first row whose version satisfies the rule, each version tried once.
+  // The place in a block of its first row whose version satisfies the rule. From version 1 on, each
+  // version's store text ends the one before (a pass of the sheet's conversion only trims it and drops a
+  // leading soft hyphen), so a part that one version contains every earlier one contains, and versions of
+  // one length hold one text: the versions that satisfy a rule are version 0 or not, and one range after
+  // it, found by binary search. The rows are then searched by range, never walked.
   std::int64_t firstSatisfying(std::size_t block, StoreFinder::Rule rule, const std::string& part) const {
-    RowTree* tree = treeAt(block);
+    const RowTree* tree = existingTree(block);
     if (!tree) return 0;
-    const std::size_t count = versions_[block]->rows.size() + 1;
-    std::vector<bool> satisfies(count);
-    std::uint64_t mask = 0;
-    for (std::uint32_t k = 0; k < count; ++k) {
-      satisfies[k] = StoreFinder::satisfies(rule, version(block, k)[kStore], part);
-      if (satisfies[k]) mask |= RowTree::bit(k);
+    const Versions& versions = *versions_[block];
+    const auto last = static_cast<std::uint32_t>(versions.rows.size());
+    auto store = [&](std::uint32_t k) -> const std::string& { return version(block, k)[kStore]; };
+    auto satisfies = [&](std::uint32_t k) { return StoreFinder::satisfies(rule, store(k), part); };
+    if (!versions.textsNest) return firstOfEach(*tree, last, satisfies);
+    // The range [from, to] of versions from 1 on that satisfy the rule; empty when from > to.
+    std::uint32_t from = 1;
+    std::uint32_t to = 0;
+    if (rule == StoreFinder::Rule::text) {
+      from = firstVersionFrom(1, last, [&](std::uint32_t k) { return store(k).size() <= part.size(); });
+      to = firstVersionFrom(from, last, [&](std::uint32_t k) { return store(k).size() < part.size(); }) - 1;
+      if (from <= to && store(from) != part) to = 0;
+    } else {
+      to = firstVersionFrom(1, last, [&](std::uint32_t k) { return !satisfies(k); }) - 1;
     }
-    std::size_t offset = tree->firstOf(mask);
-    // Versions from 63 on share a bit: walk on past those that do not satisfy the rule.
-    while (offset < tree->size() && !satisfies[tree->at(offset).version]) ++offset;
-    return static_cast<std::int64_t>(offset);
+    std::size_t first = tree->size();
+    if (satisfies(0)) {
+      if (from == 1)
+        from = 0;  // one range from version 0
+      else
+        first = tree->firstBetween(0, 0);
+    }
+    if (from <= to) first = std::min(first, tree->firstBetween(from, to));
+    return static_cast<std::int64_t>(first);
   }
 
-  // The rows of a block from its last to its first; an untouched block is its row as read.
-  std::vector<Entry>& touch(std::size_t block) {
+  // The first version k in [from, last] for which `holds(k)` is true, or last + 1; `holds` stays true from
+  // the first version that it holds for.
+  template <typename Holds>
+  static std::uint32_t firstVersionFrom(std::uint32_t from, std::uint32_t last, Holds&& holds) {
+    std::uint32_t low = from;
+    std::uint32_t high = last + 1;
+    while (low < high) {
+      const std::uint32_t middle = low + (high - low) / 2;
+      if (holds(middle)) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    return low;
+  }
+
+  // The first row of a version that satisfies, each version tried once: for store texts that do not nest.
+  template <typename Satisfies>
+  static std::int64_t firstOfEach(const RowTree& tree, std::uint32_t last, Satisfies&& satisfies) {
+    std::size_t first = tree.size();
+    for (std::uint32_t k = 0; k <= last;) {
+      if (!satisfies(k)) {
+        ++k;
+        continue;
+      }
+      std::uint32_t end = k;
+      while (end < last && satisfies(end + 1)) ++end;
+      first = std::min(first, tree.firstBetween(k, end));
+      k = end + 1;
+    }
+    return static_cast<std::int64_t>(first);
+  }
+
+  // The rows of a block that stays the same when copied, from its last to its first, for an edit: an
+  // untouched block (no entries) gets the entry of its own row.
+  std::vector<Entry>& plainRows(std::size_t block) {
     auto& entries = entries_[block];
     if (entries.empty()) entries.emplace_back();
     return entries;
@@ -280,7 +367,7 @@ class ExpandingList::Blocks {
 
   // The entry of a row of a block; null for the row of an untouched block.
   const Entry* entryAt(std::size_t block, std::size_t offset) const {
-    if (RowTree* tree = treeAt(block)) return &tree->at(offset);
+    if (const RowTree* tree = existingTree(block)) return &tree->at(offset);
     const auto& entries = entries_[block];
     return entries.empty() ? nullptr : &entries[entries.size() - 1 - offset];
   }
@@ -293,7 +380,7 @@ class ExpandingList::Blocks {
   }
 
   std::int64_t blockSize(std::size_t block) const {
-    if (const RowTree* tree = treeAt(block)) return static_cast<std::int64_t>(tree->size());
+    if (const RowTree* tree = existingTree(block)) return static_cast<std::int64_t>(tree->size());
     return std::max<std::int64_t>(static_cast<std::int64_t>(entries_[block].size()), 1);
   }
 
@@ -388,6 +475,12 @@ void ExpandingList::apply() {
   if (!blocks_) return;
   const std::unique_ptr<Blocks> model = std::move(blocks_);
   model->writeInto(sheet_);
+}
+
+ExpandingList::RowSize ExpandingList::rowSize(std::int64_t row) {
+  if (row < 0 || row >= size()) return {};
+  if (Blocks* model = blocks()) return model->rowSize(row);
+  return sizeOf(sheet_.data()[static_cast<std::size_t>(row)]);
 }
 
 std::int64_t ExpandingList::size() const {

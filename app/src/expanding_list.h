@@ -53,6 +53,14 @@ class ExpandingList {
   // Writes the pending edits into the sheet.
   void apply();
 
+  // The size of a row that getRow(row) gives: its cells, and the bytes of their texts besides the label
+  // cell's. Nothing for a row out of range.
+  struct RowSize {
+    std::int64_t cells = 0;
+    std::int64_t textBytes = 0;
+  };
+  RowSize rowSize(std::int64_t row);
+
   // The number of rows of the list as expanded so far, and its width.
   std::int64_t size() const;
   std::int64_t width() const;

@@ -1,13 +1,18 @@
 #include "app/src/row_tree.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace qv {
 
 RowTree::RowTree(BlockRow row) {
-  nodes_.emplace_back();  // node 0 stands for none
+  nodes_.emplace_back();  // node 0 stands for none: no rows, no versions
   nodes_[0].size = 0;
+  nodes_[0].least = std::numeric_limits<std::uint32_t>::max();
+  nodes_[0].most = 0;
   root_ = add(row);
+  noteFirst(row.version, root_);
 }
 
 std::size_t RowTree::size() const { return nodes_[root_].size; }
@@ -19,15 +24,21 @@ std::uint32_t RowTree::add(const BlockRow& row) {
   Node node;
   node.row = row;
   node.priority = static_cast<std::uint32_t>(random_ >> 32);
-  node.mask = bit(row.version);
+  node.least = node.most = row.version;
   nodes_.push_back(std::move(node));
   return static_cast<std::uint32_t>(nodes_.size() - 1);
 }
 
 void RowTree::update(std::uint32_t n) {
   Node& node = nodes_[n];
-  node.size = 1 + nodes_[node.left].size + nodes_[node.right].size;
-  node.mask = bit(node.row.version) | nodes_[node.left].mask | nodes_[node.right].mask;
+  const Node& left = nodes_[node.left];
+  const Node& right = nodes_[node.right];
+  node.size = 1 + left.size + right.size;
+  node.least = std::min({node.row.version, left.least, right.least});
+  node.most = std::max({node.row.version, left.most, right.most});
+  // Node 0's parent is written too, and never read.
+  nodes_[node.left].parent = n;
+  nodes_[node.right].parent = n;
 }
 
 std::uint32_t RowTree::merge(std::uint32_t a, std::uint32_t b) {
@@ -64,21 +75,21 @@ void RowTree::split(std::uint32_t n, std::size_t k, std::uint32_t& first, std::u
   }
 }
 
-void RowTree::fix(std::uint32_t n) {
+void RowTree::updateSubtree(std::uint32_t n) {
   if (n == 0) return;
-  fix(nodes_[n].left);
-  fix(nodes_[n].right);
+  updateSubtree(nodes_[n].left);
+  updateSubtree(nodes_[n].right);
   update(n);
 }
 
-BlockRow& RowTree::at(std::size_t offset) {
+std::uint32_t RowTree::find(std::size_t offset) const {
   std::uint32_t n = root_;
   for (;;) {
     const std::size_t leftSize = nodes_[nodes_[n].left].size;
     if (offset < leftSize) {
       n = nodes_[n].left;
     } else if (offset == leftSize) {
-      return nodes_[n].row;
+      return n;
     } else {
       offset -= leftSize + 1;
       n = nodes_[n].right;
@@ -86,9 +97,39 @@ BlockRow& RowTree::at(std::size_t offset) {
   }
 }
 
+const BlockRow& RowTree::at(std::size_t offset) const { return nodes_[find(offset)].row; }
+
+void RowTree::setLabel(std::size_t offset, std::string label) {
+  nodes_[find(offset)].row.label = std::move(label);
+}
+
+std::size_t RowTree::offsetOf(std::uint32_t n) const {
+  std::size_t offset = nodes_[nodes_[n].left].size;
+  while (n != root_) {
+    const std::uint32_t parent = nodes_[n].parent;
+    if (nodes_[parent].right == n) offset += nodes_[nodes_[parent].left].size + 1;
+    n = parent;
+  }
+  return offset;
+}
+
+bool RowTree::leadsVersion(std::uint32_t version, std::size_t offset) const {
+  return version >= firstOfVersion_.size() || firstOfVersion_[version] == 0 ||
+         offset <= offsetOf(firstOfVersion_[version]);
+}
+
+void RowTree::noteFirst(std::uint32_t version, std::uint32_t n) {
+  if (version >= firstOfVersion_.size()) firstOfVersion_.resize(static_cast<std::size_t>(version) + 1, 0);
+  firstOfVersion_[version] = n;
+}
+
 void RowTree::insert(std::size_t offset, const BlockRow& first, const BlockRow& later, std::size_t count) {
+  // Whether the new rows come first of their versions is asked before the tree changes.
+  const bool firstLeads = leadsVersion(first.version, offset);
+  const bool laterLeads = count > 1 && later.version != first.version && leadsVersion(later.version, offset);
   if (nodes_.capacity() < nodes_.size() + count) nodes_.reserve(2 * (nodes_.size() + count));  // geometric
   // The new rows as one treap, built in order on a stack of its right spine.
+  const auto firstNode = static_cast<std::uint32_t>(nodes_.size());
   std::vector<std::uint32_t> spine;
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t n = add(i == 0 ? first : later);
@@ -102,28 +143,59 @@ void RowTree::insert(std::size_t offset, const BlockRow& first, const BlockRow& 
     spine.push_back(n);
   }
   const std::uint32_t added = spine.front();
-  fix(added);
+  updateSubtree(added);
   std::uint32_t before = 0;
   std::uint32_t after = 0;
   split(root_, offset, before, after);
   root_ = merge(merge(before, added), after);
+  if (firstLeads) noteFirst(first.version, firstNode);
+  if (laterLeads) noteFirst(later.version, firstNode + 1);
 }
 
-std::size_t RowTree::firstOf(std::uint64_t mask) const {
+std::size_t RowTree::firstAtMost(std::uint32_t most) const {
   std::uint32_t n = root_;
-  if ((nodes_[n].mask & mask) == 0) return size();
+  if (nodes_[n].least > most) return size();
   std::size_t base = 0;
   for (;;) {
     const Node& node = nodes_[n];
-    if (nodes_[node.left].mask & mask) {
+    if (node.left != 0 && nodes_[node.left].least <= most) {
       n = node.left;
-    } else if (bit(node.row.version) & mask) {
+    } else if (node.row.version <= most) {
       return base + nodes_[node.left].size;
     } else {
       base += nodes_[node.left].size + 1;
       n = node.right;
     }
   }
+}
+
+std::size_t RowTree::firstAtLeast(std::uint32_t least) const {
+  std::uint32_t n = root_;
+  if (nodes_[n].most < least) return size();
+  std::size_t base = 0;
+  for (;;) {
+    const Node& node = nodes_[n];
+    if (node.left != 0 && nodes_[node.left].most >= least) {
+      n = node.left;
+    } else if (node.row.version >= least) {
+      return base + nodes_[node.left].size;
+    } else {
+      base += nodes_[node.left].size + 1;
+      n = node.right;
+    }
+  }
+}
+
+std::size_t RowTree::firstBetween(std::uint32_t least, std::uint32_t most) const {
+  const Node& root = nodes_[root_];
+  if (least > most || most < root.least || least > root.most) return size();
+  if (least <= root.least) return firstAtMost(most);
+  if (most >= root.most) return firstAtLeast(least);
+  std::size_t first = size();
+  for (std::uint32_t v = least; v <= most && v < firstOfVersion_.size(); ++v) {
+    if (firstOfVersion_[v] != 0) first = std::min(first, offsetOf(firstOfVersion_[v]));
+  }
+  return first;
 }
 
 }  // namespace qv

@@ -1,11 +1,16 @@
 // The rows of one block of the expanding list whose copies differ from each other, as a sequence that
-// takes insertions anywhere, finds a row by its place and finds the first row of given versions, each in
-// O(log n) expected time (an implicit treap).
+// takes insertions anywhere, finds a row by its place and finds the first row whose version lies in a
+// range, each in O(log n) expected time (an implicit treap: a binary tree in row order, balanced by random
+// priorities, each node knowing the size and the least and greatest version of its subtree).
 //
 //   RowTree rows(BlockRow{"", 0});              // the block's own row
 //   rows.insert(0, {"", 1}, {"", 2}, 3);        // before row 0: one row of version 1, two of version 2
-//   rows.at(1).label = "Doos 2 van 4";
-//   rows.firstOf(RowTree::bit(2));              // 1: the first row of version 2
+//   rows.setLabel(1, "Doos 2 van 4");
+//   rows.firstBetween(2, 2);                    // 1: the first row of version 2
+//   rows.firstBetween(0, 1);                    // 0: the first row of version 0 or 1
+//
+// Rows live in one array that grows on insertion: a reference that at() returns, and the row that
+// forEach() passes, stay valid only until the next insert().
 #pragma once
 
 #include <cstddef>
@@ -26,19 +31,18 @@ class RowTree {
  public:
   explicit RowTree(BlockRow row);
 
-  // The bit that stands for a version in a mask; versions from 63 on share the last bit.
-  static std::uint64_t bit(std::uint32_t version) {
-    return std::uint64_t{1} << (version < 63 ? version : 63);
-  }
-
   std::size_t size() const;
-  // The row at `offset` (< size()). Its version must not change.
-  BlockRow& at(std::size_t offset);
+  // The row at `offset` (< size()); the reference lasts until the next insert().
+  const BlockRow& at(std::size_t offset) const;
+  // Gives the row at `offset` (< size()) its own label.
+  void setLabel(std::size_t offset, std::string label);
   // Inserts before the row at `offset` (<= size()) `count` (>= 1) rows: `first`, then count - 1 of `later`.
   void insert(std::size_t offset, const BlockRow& first, const BlockRow& later, std::size_t count);
-  // The offset of the first row whose version's bit is in `mask`, or size() when there is none.
-  std::size_t firstOf(std::uint64_t mask) const;
-  // Calls `visit(row)` for each row in order.
+  // The offset of the first row whose version lies in [least, most], or size() when there is none. A range
+  // that reaches the least or the greatest version held is one descent of the tree; a range strictly
+  // inside them costs one look-up per version in it (the merge asks those for a single version).
+  std::size_t firstBetween(std::uint32_t least, std::uint32_t most) const;
+  // Calls `visit(row)` for each row in order; the row may be changed, except its version.
   template <typename Visit>
   void forEach(Visit&& visit) {
     walk(root_, visit);
@@ -49,17 +53,30 @@ class RowTree {
     BlockRow row;
     std::uint32_t left = 0;  // 0: none
     std::uint32_t right = 0;
+    std::uint32_t parent = 0;  // of the root: not kept
     std::uint32_t size = 1;
     std::uint32_t priority = 0;
-    std::uint64_t mask = 0;  // the bits of the versions in the subtree
+    std::uint32_t least = 0;  // the least and the greatest version in the subtree
+    std::uint32_t most = 0;
   };
 
   std::uint32_t add(const BlockRow& row);
+  std::uint32_t find(std::size_t offset) const;
+  // Sets a node's size, versions and its children's parent from its children.
   void update(std::uint32_t n);
   std::uint32_t merge(std::uint32_t a, std::uint32_t b);
   // Splits `n` into its first `k` rows and the rest.
   void split(std::uint32_t n, std::size_t k, std::uint32_t& first, std::uint32_t& rest);
-  void fix(std::uint32_t n);  // updates a subtree bottom-up
+  // Updates every node of a subtree whose links were set by hand, children before parents.
+  void updateSubtree(std::uint32_t n);
+  // The offset of a node in the sequence.
+  std::size_t offsetOf(std::uint32_t n) const;
+  // The first row whose version is at most `most`, or at least `least`.
+  std::size_t firstAtMost(std::uint32_t most) const;
+  std::size_t firstAtLeast(std::uint32_t least) const;
+  // True when a row of `version` inserted at `offset` comes before every row of that version held now.
+  bool leadsVersion(std::uint32_t version, std::size_t offset) const;
+  void noteFirst(std::uint32_t version, std::uint32_t n);
 
   template <typename Visit>
   void walk(std::uint32_t n, Visit& visit) {
@@ -71,6 +88,7 @@ class RowTree {
 
   std::vector<Node> nodes_;
   std::uint32_t root_ = 0;
+  std::vector<std::uint32_t> firstOfVersion_;  // the node of the first row of each version; 0: none
   std::uint64_t random_ = 0x9E3779B97F4A7C15u;
 };
 

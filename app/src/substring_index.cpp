@@ -14,92 +14,139 @@ constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
 // Suffix ranks per block of the range-minimum table: a query scans at most two partial blocks.
 constexpr std::size_t kBlock = 64;
 
-// The suffix array of `s` (symbols 0 .. upper) by induced sorting (SA-IS), in linear time: the suffixes
-// that start a valley (LMS) are sorted first, by recursion on their names where two of them are equal,
-// and every other suffix is placed from them in two sweeps.
+// The suffix array by induced sorting, SA-IS (Nong, Zhang and Chan, "Two Efficient Algorithms for Linear
+// Time Suffix Array Construction", 2009). A suffix is S-type when it is smaller than the suffix after it,
+// else L-type; an LMS suffix is an S-type one after an L-type one (the start of a valley). Sorting the LMS
+// suffixes sorts all: placed at the ends of their buckets (suffixes by first symbol), they induce the
+// L-type suffixes in one sweep left to right and the S-type ones in one sweep right to left. The LMS
+// suffixes are first sorted roughly by that same induction, which orders them by their LMS substrings (up
+// to the next LMS position); where two substrings are equal, the order comes from the suffix array of the
+// string of substring names, built by recursion on a string at most half as long.
+template <typename Symbol>
+std::vector<std::int32_t> suffixArray(const std::vector<Symbol>& s, std::int32_t upper);
+
+template <typename Symbol>
+class InducedSort {
+ public:
+  InducedSort(const std::vector<Symbol>& s, std::int32_t upper)
+      : s_(s), n_(static_cast<std::int32_t>(s.size())), smaller_(s.size()) {
+    markTypes();
+    bucketStarts(upper);
+  }
+
+  std::vector<std::int32_t> run() {
+    std::vector<std::int32_t> lms;
+    lmsIndex_.assign(static_cast<std::size_t>(n_) + 1, -1);
+    for (std::int32_t i = 1; i < n_; ++i) {
+      if (!smaller_[i - 1] && smaller_[i]) {
+        lmsIndex_[i] = static_cast<std::int32_t>(lms.size());
+        lms.push_back(i);
+      }
+    }
+    induce(lms);
+    if (lms.empty()) return std::move(sa_);
+    std::vector<std::int32_t> sorted;
+    sorted.reserve(lms.size());
+    for (const std::int32_t v : sa_) {
+      if (lmsIndex_[v] != -1) sorted.push_back(v);
+    }
+    std::int32_t highest = 0;
+    const std::vector<std::int32_t> names = nameSubstrings(lms, sorted, highest);
+    const std::vector<std::int32_t> order = suffixArray(names, highest);
+    for (std::size_t i = 0; i < lms.size(); ++i) sorted[i] = lms[static_cast<std::size_t>(order[i])];
+    induce(sorted);
+    return std::move(sa_);
+  }
+
+ private:
+  // S-type or L-type per position; bytes rather than bits, since the sweeps read them at random.
+  void markTypes() {
+    for (std::int32_t i = n_ - 2; i >= 0; --i) {
+      smaller_[i] = s_[i] == s_[i + 1] ? smaller_[i + 1] : s_[i] < s_[i + 1];
+    }
+  }
+
+  // Where each symbol's bucket starts: its L-type part, and its S-type part after it.
+  void bucketStarts(std::int32_t upper) {
+    startL_.assign(static_cast<std::size_t>(upper) + 1, 0);
+    startS_.assign(static_cast<std::size_t>(upper) + 1, 0);
+    for (std::int32_t i = 0; i < n_; ++i) {
+      if (!smaller_[i]) {
+        ++startS_[s_[i]];
+      } else {
+        ++startL_[s_[i] + 1];
+      }
+    }
+    for (std::int32_t c = 0; c <= upper; ++c) {
+      startS_[c] += startL_[c];
+      if (c < upper) startL_[c + 1] += startS_[c];
+    }
+  }
+
+  // Places the LMS suffixes `lms` in their buckets' S-type parts in the given order, then induces the
+  // L-type suffixes left to right and the S-type ones right to left.
+  void induce(const std::vector<std::int32_t>& lms) {
+    sa_.assign(static_cast<std::size_t>(n_), -1);
+    next_ = startS_;
+    for (const std::int32_t d : lms) sa_[next_[s_[d]]++] = d;
+    next_ = startL_;
+    sa_[next_[s_[n_ - 1]]++] = n_ - 1;
+    for (std::int32_t i = 0; i < n_; ++i) {
+      const std::int32_t v = sa_[i];
+      if (v >= 1 && !smaller_[v - 1]) sa_[next_[s_[v - 1]]++] = v - 1;
+    }
+    next_ = startL_;
+    for (std::int32_t i = n_ - 1; i >= 0; --i) {
+      const std::int32_t v = sa_[i];
+      if (v >= 1 && smaller_[v - 1]) sa_[--next_[s_[v - 1] + 1]] = v - 1;
+    }
+  }
+
+  // Names the LMS substrings in their induced order `sorted`, equal ones alike; the names in text order,
+  // and the highest name in `highest`.
+  std::vector<std::int32_t> nameSubstrings(const std::vector<std::int32_t>& lms,
+                                           const std::vector<std::int32_t>& sorted,
+                                           std::int32_t& highest) const {
+    const auto m = static_cast<std::int32_t>(lms.size());
+    auto end = [&](std::int32_t start) { return lmsIndex_[start] + 1 < m ? lms[lmsIndex_[start] + 1] : n_; };
+    std::vector<std::int32_t> names(lms.size());
+    std::int32_t name = 0;
+    names[lmsIndex_[sorted[0]]] = 0;
+    for (std::int32_t i = 1; i < m; ++i) {
+      std::int32_t l = sorted[i - 1];
+      std::int32_t r = sorted[i];
+      const std::int32_t endL = end(l);
+      bool same = endL - l == end(r) - r;
+      if (same) {
+        while (l < endL && s_[l] == s_[r]) {
+          ++l;
+          ++r;
+        }
+        same = l != n_ && s_[l] == s_[r];
+      }
+      if (!same) ++name;
+      names[lmsIndex_[sorted[i]]] = name;
+    }
+    highest = name;
+    return names;
+  }
+
+  const std::vector<Symbol>& s_;
+  const std::int32_t n_;
+  std::vector<std::uint8_t> smaller_;  // S-type
+  std::vector<std::int32_t> startL_, startS_, next_;
+  std::vector<std::int32_t> lmsIndex_;  // per position: its place among the LMS positions, or -1
+  std::vector<std::int32_t> sa_;
+};
+
+// The suffix array of `s` (symbols 0 .. upper), in linear time.
 template <typename Symbol>
 std::vector<std::int32_t> suffixArray(const std::vector<Symbol>& s, std::int32_t upper) {
-  const auto n = static_cast<std::int32_t>(s.size());
+  const auto n = s.size();
   if (n == 0) return {};
   if (n == 1) return {0};
   if (n == 2) return s[0] < s[1] ? std::vector<std::int32_t>{0, 1} : std::vector<std::int32_t>{1, 0};
-  std::vector<std::int32_t> sa(static_cast<std::size_t>(n));
-  // S-type: smaller than the suffix after it. Bytes rather than bits: the sweeps read it at random.
-  std::vector<std::uint8_t> smaller(static_cast<std::size_t>(n));
-  for (std::int32_t i = n - 2; i >= 0; --i) {
-    smaller[i] = s[i] == s[i + 1] ? smaller[i + 1] : s[i] < s[i + 1];
-  }
-  // Bucket starts per symbol: of its L-type part, and of its S-type part.
-  std::vector<std::int32_t> startL(static_cast<std::size_t>(upper) + 1),
-      startS(static_cast<std::size_t>(upper) + 1);
-  for (std::int32_t i = 0; i < n; ++i) {
-    if (!smaller[i]) {
-      ++startS[s[i]];
-    } else {
-      ++startL[s[i] + 1];
-    }
-  }
-  for (std::int32_t c = 0; c <= upper; ++c) {
-    startS[c] += startL[c];
-    if (c < upper) startL[c + 1] += startS[c];
-  }
-  std::vector<std::int32_t> next(static_cast<std::size_t>(upper) + 1);
-  auto induce = [&](const std::vector<std::int32_t>& lms) {
-    std::fill(sa.begin(), sa.end(), -1);
-    next = startS;
-    for (const std::int32_t d : lms) sa[next[s[d]]++] = d;
-    next = startL;
-    sa[next[s[n - 1]]++] = n - 1;
-    for (std::int32_t i = 0; i < n; ++i) {
-      const std::int32_t v = sa[i];
-      if (v >= 1 && !smaller[v - 1]) sa[next[s[v - 1]]++] = v - 1;
-    }
-    next = startL;
-    for (std::int32_t i = n - 1; i >= 0; --i) {
-      const std::int32_t v = sa[i];
-      if (v >= 1 && smaller[v - 1]) sa[--next[s[v - 1] + 1]] = v - 1;
-    }
-  };
-  std::vector<std::int32_t> lmsIndex(static_cast<std::size_t>(n) + 1, -1);
-  std::vector<std::int32_t> lms;
-  for (std::int32_t i = 1; i < n; ++i) {
-    if (!smaller[i - 1] && smaller[i]) {
-      lmsIndex[i] = static_cast<std::int32_t>(lms.size());
-      lms.push_back(i);
-    }
-  }
-  induce(lms);
-  const auto m = static_cast<std::int32_t>(lms.size());
-  if (m == 0) return sa;
-  std::vector<std::int32_t> sorted;
-  sorted.reserve(lms.size());
-  for (const std::int32_t v : sa) {
-    if (lmsIndex[v] != -1) sorted.push_back(v);
-  }
-  // Name the LMS substrings in their induced order; equal substrings share a name.
-  std::vector<std::int32_t> names(static_cast<std::size_t>(m));
-  std::int32_t name = 0;
-  names[lmsIndex[sorted[0]]] = 0;
-  for (std::int32_t i = 1; i < m; ++i) {
-    std::int32_t l = sorted[i - 1];
-    std::int32_t r = sorted[i];
-    const std::int32_t endL = lmsIndex[l] + 1 < m ? lms[lmsIndex[l] + 1] : n;
-    const std::int32_t endR = lmsIndex[r] + 1 < m ? lms[lmsIndex[r] + 1] : n;
-    bool same = endL - l == endR - r;
-    if (same) {
-      while (l < endL && s[l] == s[r]) {
-        ++l;
-        ++r;
-      }
-      same = l != n && s[l] == s[r];
-    }
-    if (!same) ++name;
-    names[lmsIndex[sorted[i]]] = name;
-  }
-  const std::vector<std::int32_t> order = suffixArray(names, name);
-  for (std::int32_t i = 0; i < m; ++i) sorted[i] = lms[order[i]];
-  induce(sorted);
-  return sa;
+  return InducedSort<Symbol>(s, upper).run();
 }
 
 }  // namespace

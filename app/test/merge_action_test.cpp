@@ -183,6 +183,18 @@ TEST(Merge, AFailingMergeWritesNothingAndLeavesInputsAlone) {
        {{"h"}, {"X1234", "Store", "1e300"}},
        "RangeError: Box count 1e300 of 'Store (1234)' exceeds the limit of 1048576 boxes",
        1},
+      {"a long store name is cut in the message",
+       distribution(),
+       {{"h"}, {"X1", std::string(300, 'a'), "NaN"}},
+       "Unsupported operation: Box count 'NaN' of '" + std::string(100, 'a') +
+           "\u2026' (304 characters) is not a finite number",
+       0},
+      {"a long count is cut in the message",
+       distribution(),
+       {{"h"}, {"X1234", "Store", std::string(200, '7')}},
+       "RangeError: Box count " + std::string(100, '7') +
+           "\u2026 (200 characters) of 'Store (1234)' exceeds the limit of 1048576 boxes",
+       1},
       {"lines before the failure stay",
        distribution(),
        {{"h"}, {"X1234", "Store", "1"}, {"X1", "Nobody", "1"}},
@@ -273,6 +285,32 @@ TEST(Merge, CountsUpToTheLimitsExpandAndOnePastThemIsRefused) {
        10,
        4},
       {"cells at the limit", {100, 100, 52}, counts({{"X1234", "Store", "4"}}), "", 13, 5},
+      // The list's file holds 209 bytes; the key's line takes 19, and each of the three labelled rows 33
+      // in the file (the first one only its 12-byte label more) and 38 on the console: 420 in all.
+      {"output bytes at the limit", {100, 100, 1000, 420}, counts({{"X1234", "Store", "3"}}), "", 12, 4},
+      {"output bytes past the limit",
+       {100, 100, 1000, 419},
+       counts({{"X1234", "Store", "3"}}),
+       "RangeError: Box count 3 of 'Store (1234)' would make the output file and the console lines 420 "
+       "bytes, "
+       "over the limit of 419 bytes",
+       10,
+       1},
+      // Then "10, 2, Other (555)" takes 19, and two rows 32 in the file (12 more for the first) and 37 on
+      // the console: 557 in all.
+      {"output bytes of two stores at the limit",
+       {100, 100, 1000, 557},
+       counts({{"X1234", "Store", "3"}, {"X555", "Other", "2"}}),
+       "",
+       13,
+       7},
+      {"output bytes of two stores past the limit",
+       {100, 100, 1000, 556},
+       counts({{"X1234", "Store", "3"}, {"X555", "Other", "2"}}),
+       "RangeError: Box count 2 of 'Other (555)' would make the output file and the console lines 557 bytes, "
+       "over the limit of 556 bytes",
+       12,
+       5},
       {"cells past the limit",
        {100, 100, 51},
        counts({{"X1234", "Store", "4"}}),

@@ -152,6 +152,61 @@ TEST(MergePaths, RandomMergesGiveTheSameResultOnBothPaths) {
   EXPECT_LT(failed, 5400);
 }
 
+// `text` repeated `count` times.
+std::string repeated(const std::string& text, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+// Rows that settle only after about 70 copies: each copy drops one leading soft hyphen (or soft hyphen
+// and blank), and keys pick single versions by their exact text, the settled text, or any version by code
+// or name, so that later versions sit before earlier ones in a block.
+TEST(MergePaths, RowsOfManyVersionsGiveTheSameResultOnBothPaths) {
+  const Rows list = {{"Nr", "Plaats", "Winkel", "Dozen"},
+                     {"1", "Stad", repeated(kSoftHyphen, 70) + "Alpha (1)", ""},
+                     {"2", "Stad", repeated(kSoftHyphen + " ", 70) + "Beta (2)", ""},
+                     {"3", "Stad", "Gamma (3)", ""}};
+  std::mt19937 random(62);
+  const auto pick = [&](std::size_t n) { return random() % n; };
+  for (int round = 0; round < 12; ++round) {
+    Rows counts = {{"Code", "Naam", "Dozen"}};
+    for (int r = 0; r < 240; ++r) {
+      const std::string count = std::vector<std::string>{"1", "2", "2", "3"}[pick(4)];
+      switch (pick(5)) {
+        case 0:
+        case 4:
+          counts.push_back({"X1", repeated(kSoftHyphen, 1 + pick(75)) + "Alpha", count});
+          break;
+        case 1:
+          counts.push_back({"X1", pick(2) == 0 ? "Alpha" : "Other", count});
+          break;
+        case 2:
+          counts.push_back({"X2", repeated(kSoftHyphen + " ", pick(72)) + "Beta", count});
+          break;
+        default:
+          counts.push_back({pick(2) == 0 ? "X2" : "X9", "Beta", count});
+          break;
+      }
+    }
+    const Outcome literal = expand(list, counts, ExpandingList::Path::literal);
+    const Outcome blocks = expand(list, counts, ExpandingList::Path::blocks);
+    ASSERT_EQ(literal.error, "") << "round " << round;
+    ASSERT_EQ(blocks.error, literal.error) << "round " << round;
+    ASSERT_EQ(blocks.console, literal.console) << "round " << round;
+    ASSERT_EQ(blocks.output, literal.output) << "round " << round;
+    // Some copy came past version 63: at most 6 of the 69 soft hyphens are left.
+    std::size_t fewest = 70;
+    for (std::size_t at = literal.output.find("Alpha (1)"); at != std::string::npos;
+         at = literal.output.find("Alpha (1)", at + 1)) {
+      std::size_t left = 0;
+      while (at >= 2 * (left + 1) && literal.output.compare(at - 2 * (left + 1), 2, kSoftHyphen) == 0) ++left;
+      fewest = std::min(fewest, left);
+    }
+    EXPECT_LE(fewest, 6u) << "round " << round;
+  }
+}
+
 // Lists that the block model does not take (too narrow for labels, or only empty cells) get the copies of
 // one row in one batch, with the rows that one insertion after another gives.
 TEST(MergePaths, CopiesIntoAListOutsideTheModelMatchSingleInsertions) {

@@ -4,12 +4,14 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
 namespace {
 
-// Random insertions, label changes and searches, checked after every step against a plain list.
+// Random insertions, label changes and searches, checked after every step against a plain list. Versions
+// run past 64, so that no two versions could share a search marker unnoticed.
 TEST(RowTree, AgreesWithAPlainListOfRows) {
   std::mt19937 random(3);
   for (int round = 0; round < 40; ++round) {
@@ -17,9 +19,8 @@ TEST(RowTree, AgreesWithAPlainListOfRows) {
     std::vector<BlockRow> plain = {BlockRow{"head", 0}};
     for (int step = 0; step < 200; ++step) {
       const std::size_t offset = random() % (plain.size() + 1);
-      // Versions from 63 on share a mask bit.
       const auto version = [&] {
-        return static_cast<std::uint32_t>(random() % 5 == 0 ? 63 + random() % 3 : random() % 6);
+        return static_cast<std::uint32_t>(random() % 5 == 0 ? 63 + random() % 10 : random() % 6);
       };
       const BlockRow first{"f" + std::to_string(step), version()};
       const BlockRow later{"", version()};
@@ -28,15 +29,22 @@ TEST(RowTree, AgreesWithAPlainListOfRows) {
       plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(offset), count, later);
       plain[offset] = first;
       const std::size_t relabel = random() % plain.size();
-      tree.at(relabel).label = plain[relabel].label = "l" + std::to_string(step);
+      plain[relabel].label = "l" + std::to_string(step);
+      tree.setLabel(relabel, plain[relabel].label);
 
-      const std::uint64_t mask = RowTree::bit(random() % 8) | RowTree::bit(random() % 70);
-      std::size_t expected = plain.size();
-      for (std::size_t i = 0; i < plain.size() && expected == plain.size(); ++i) {
-        if (RowTree::bit(plain[i].version) & mask) expected = i;
+      // Single versions, ranges from the least, to the greatest and strictly inside, and empty ones.
+      const std::uint32_t a = random() % 75;
+      const std::uint32_t b = random() % 4 == 0 ? a : static_cast<std::uint32_t>(random() % 75);
+      const std::pair<std::uint32_t, std::uint32_t> ranges[] = {{a, b}, {0, a}, {a, 100}};
+      for (const auto& [least, most] : ranges) {
+        std::size_t expected = plain.size();
+        for (std::size_t i = 0; i < plain.size() && expected == plain.size(); ++i) {
+          if (plain[i].version >= least && plain[i].version <= most) expected = i;
+        }
+        ASSERT_EQ(tree.firstBetween(least, most), expected)
+            << "round " << round << ", step " << step << ", versions " << least << " to " << most;
       }
       ASSERT_EQ(tree.size(), plain.size());
-      ASSERT_EQ(tree.firstOf(mask), expected) << "round " << round << ", step " << step;
     }
     std::size_t i = 0;
     tree.forEach([&](const BlockRow& row) {
