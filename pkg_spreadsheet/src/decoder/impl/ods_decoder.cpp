@@ -33,7 +33,7 @@ std::int64_t readRepeat(pugi::xml_node node, const char* name) {
   const auto value = detail::attribute(node, name);
   if (!value) return 1;
   const auto count = text::parseInt(*value);
-  if (!count) throw FormatException("Invalid " + std::string(name) + ": '" + std::string(*value) + "'");
+  if (!count) throw FormatException("Invalid " + std::string(name) + ": " + text::quoteInput(*value));
   return *count;
 }
 
@@ -66,8 +66,8 @@ struct OdsDecoder::TableState {
   }
 
   [[noreturn]] void rethrowAt(std::int64_t column, std::int64_t row) const {
-    detail::rethrowWithPlace("member '" + std::string(kContentPath) + "', table '" + name + "', cell " +
-                             detail::cellName(column, row));
+    detail::rethrowWithPlace("member '" + std::string(kContentPath) + "', table " + text::quoteInput(name) +
+                             ", cell " + detail::cellName(column, row));
   }
 };
 

@@ -106,7 +106,7 @@ std::vector<std::int64_t> cellCoordsFromCellId(std::string_view cellId) {
   }
   const std::string rowText = StringExtension::getRange(cellId, static_cast<std::int64_t>(letters.size()));
   const auto row = text::parseInt(rowText);
-  if (!row) throw FormatException("Invalid cell reference: '" + std::string(cellId) + "'");
+  if (!row) throw FormatException("Invalid cell reference: " + text::quoteInput(cellId));
   return {lettersToNumeric(letters), *row};
 }
 
@@ -137,7 +137,7 @@ XlsxDecoder::XlsxDecoder(detail::ZipArchive& archive, detail::DecodeBudget& budg
     parsePatternFills();
     parseCellStyleDefinitions();
   } catch (const Error&) {
-    detail::rethrowWithPlace("member 'xl/" + stylesTarget_.value_or("") + "'");
+    detail::rethrowWithPlace("member " + text::quoteInput("xl/" + stylesTarget_.value_or("")));
   }
   styles_.reset();
   parseSharedStrings();
@@ -322,7 +322,8 @@ void XlsxDecoder::parseTable(pugi::xml_node sheet, DecodedMembers& decoded) {
   if (!id) missingAttribute("r:id", "sheet", kWorkbookPath);
   const auto target = worksheetTargets_.find(std::string(*id));
   if (target == worksheetTargets_.end()) {
-    throw FormatException("Sheet '" + name + "' has no worksheet relationship '" + std::string(*id) + "'");
+    throw FormatException("Sheet " + text::quoteInput(name) + " has no worksheet relationship " +
+                          text::quoteInput(*id));
   }
   const std::string& path = target->second;
   const std::string member = !path.empty() && path[0] == '/' ? path.substr(1) : "xl/" + path;
@@ -378,7 +379,7 @@ void XlsxDecoder::parseTable(pugi::xml_node sheet, DecodedMembers& decoded) {
 }
 
 void XlsxDecoder::rethrowAt(const TableState& state, pugi::xml_node cell, pugi::xml_node row) {
-  std::string place = "member '" + state.member + "', sheet '" + state.name + "'";
+  std::string place = "member " + text::quoteInput(state.member) + ", sheet " + text::quoteInput(state.name);
   if (const auto reference = cell ? detail::attribute(cell, "r") : std::nullopt) {
     place += ", cell " + std::string(*reference);
   } else if (const auto number = detail::attribute(row, "r")) {
@@ -508,7 +509,7 @@ CellValue XlsxDecoder::parseNumberCell(pugi::xml_node cell,
       return toCellValue(readNumber(text));
     case NumberKind::oneDecimal: {
       const auto real = text::parseDouble(text);
-      if (!real) throw FormatException("Invalid number: '" + std::string(text) + "'");
+      if (!real) throw FormatException("Invalid number: " + text::quoteInput(text));
       const std::string shortest = text::doubleToString(*real);
       if (shortest.size() >= 2 && shortest.compare(shortest.size() - 2, 2, ".0") == 0) {
         return shortest.substr(0, shortest.size() - 2);
