@@ -159,7 +159,7 @@ TEST(XmlWellFormedTest, OnePassChecksUtf8ThenCharacters) {
       "\x80", "\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF", "\xED\xA0\x80",
       "\xED\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xC3\x28", "\xE2\x82", "\xF0\x9F\x98",
       "\xEF\xBF"};
-  for (std::size_t before = 24; before <= 40; ++before) {
+  for (std::size_t before = 20; before <= 72; ++before) {
     for (const std::string& first : pieces) {
       for (const std::string& second : {std::string("b"), std::string("\x02"), std::string("\xC3\xA9"),
                                         std::string("\xEF\xBF\xBF"), std::string("\xC3")}) {

@@ -1,6 +1,7 @@
 #include "pkg_spreadsheet/src/decoder/impl/xml_wellformed.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -16,8 +17,9 @@ namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-// Bytes tested per step of the text check's fast path: enough for the compiler to vectorise the test.
-constexpr std::size_t kTextBlock = 32;
+// Bytes tested per step of the text check's fast path: enough for the compiler to vectorise the test and
+// to spread the cost of folding its lanes.
+constexpr std::size_t kTextBlock = 64;
 
 // Attributes of one start tag compared pairwise; a tag with more goes through a hash set instead.
 constexpr std::size_t kPairwiseAttributes = 16;
@@ -102,25 +104,41 @@ bool checkCharacters(const unsigned char* p, std::size_t from, std::size_t to, s
   return true;
 }
 
-// One pass over a member's bytes that checks both strict UTF-8 and XML's Char production. A block of
-// kTextBlock bytes that are all printable ASCII, tab, line feed or carriage return is tested without
-// branches; any other block is checked character by character. The whole text is always checked for
-// UTF-8, so that invalid UTF-8 is reported wherever it is, before a character that XML does not allow.
+// True when the kTextBlock bytes at `p` are all printable ASCII (0x20 to 0x7F): the largest of the bytes
+// less 0x20, with wrap-around, is below 0x60. One subtraction and one unsigned maximum per byte, which
+// compilers turn into a few vector instructions per 16 bytes.
+bool isPrintableAsciiBlock(const unsigned char* p) {
+  unsigned char top = 0;
+  for (std::size_t k = 0; k < kTextBlock; ++k) {
+    const auto shifted = static_cast<unsigned char>(p[k] - 0x20);
+    top = shifted > top ? shifted : top;
+  }
+  return top < 0x60;
+}
+
+// True when the kTextBlock bytes at `p` are all printable ASCII, tab, line feed or carriage return: the
+// second test for a block that fails the first, so that text with line ends stays on the fast path.
+bool isPlainTextBlock(const unsigned char* p) {
+  unsigned char other = 0;
+  for (std::size_t k = 0; k < kTextBlock; ++k) {
+    const unsigned char c = p[k];
+    other |= static_cast<unsigned char>((static_cast<signed char>(c) < 0x20) & (c != '\t') & (c != '\n') &
+                                        (c != '\r'));
+  }
+  return other == 0;
+}
+
+// One pass over a member's bytes that checks both strict UTF-8 and XML's Char production. Blocks of plain
+// text are passed by the vectorised tests above; any other block is checked character by character. The
+// whole text is always checked for UTF-8, so that invalid UTF-8 is reported wherever it is, before a
+// character that XML does not allow.
 TextCheck checkText(const unsigned char* p, std::size_t size) {
   TextCheck check;
   std::size_t i = 0;
   while (i < size) {
-    if (size - i >= kTextBlock) {
-      unsigned char other = 0;
-      for (std::size_t k = 0; k < kTextBlock; ++k) {
-        const unsigned char c = p[i + k];
-        other |= static_cast<unsigned char>((static_cast<unsigned char>(c - 0x20) >= 0x60) & (c != '\t') &
-                                            (c != '\n') & (c != '\r'));
-      }
-      if (!other) {
-        i += kTextBlock;
-        continue;
-      }
+    if (size - i >= kTextBlock && (isPrintableAsciiBlock(p + i) || isPlainTextBlock(p + i))) {
+      i += kTextBlock;
+      continue;
     }
     if (!checkCharacters(p, i, std::min(size, i + kTextBlock), size, i, check)) {
       check.validUtf8 = false;
@@ -155,10 +173,11 @@ struct ByteClasses {
 };
 constexpr ByteClasses kClasses;
 
-// True when some byte of `word` equals the byte repeated in `pattern`.
-inline bool hasByte(std::uint64_t word, std::uint64_t pattern) {
+// A mask with the high bit set in each byte of `word` that equals the byte repeated in `pattern`. A borrow
+// only runs upwards from a matching byte, so the lowest flagged byte is always a true match.
+inline std::uint64_t matchingBytes(std::uint64_t word, std::uint64_t pattern) {
   const std::uint64_t x = word ^ pattern;
-  return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+  return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
 }
 
 struct Fault {
@@ -201,8 +220,8 @@ class MarkupScan {
     return nullptr;
   }
 
-  // The next '<' or '&' at or after `p`, or the end; eight bytes at a time through long texts. Most tags
-  // follow one another directly, so the first byte is looked at alone.
+  // The next '<' or '&' at or after `p`, or the end; eight bytes at a time. Most tags follow one another
+  // directly, so the first byte is looked at alone.
   const char* findTextStop(const char* p) const {
     if (p < end_ && (*p == '<' || *p == '&')) return p;
     constexpr std::uint64_t kLt = 0x3C3C3C3C3C3C3C3Cull;
@@ -210,7 +229,11 @@ class MarkupScan {
     while (end_ - p >= 8) {
       std::uint64_t word;
       std::memcpy(&word, p, 8);
-      if (hasByte(word, kLt) || hasByte(word, kAmp)) break;
+      const std::uint64_t found = matchingBytes(word, kLt) | matchingBytes(word, kAmp);
+      if (found) {
+        if constexpr (std::endian::native == std::endian::little) return p + std::countr_zero(found) / 8;
+        break;
+      }
       p += 8;
     }
     while (p < end_ && *p != '<' && *p != '&') ++p;
