@@ -90,6 +90,59 @@ TEST(Regex, LineTerminatorsAndDot) {
   }
 }
 
+// Class escapes have ECMAScript's sets: \d and \w are ASCII, \s is ECMAScript's white space and line
+// terminators, and \D, \W, \S are their complements over every character, inside classes too. Each case is
+// matched against the whole subject, through the JIT where the platform has one.
+TEST(Regex, ClassEscapesOnNonAsciiCharacters) {
+  const struct {
+    const char* pattern;
+    std::vector<std::string> matching;
+    std::vector<std::string> other;
+    bool caseSensitive = true;
+  } cases[] = {
+      {R"(\D)", {"\u00E9", "\u20AC", "\U0001F600", "\u0663", "\u00A0"}, {"5"}},
+      {R"(\W)", {"\u00E9", "\U0001F600", "\u00A0", "-"}, {"a", "Z", "_", "0"}},
+      {R"(\W)", {"\u212A", "\u017F", "\u00E9"}, {"k", "S"}, false},  // Kelvin sign and long s are no \w
+      {R"(\S)",
+       {"\u00E9", "\U0001F600", "\u200B", "\u0085", "x"},
+       {" ", "\t", "\v", "\u00A0", "\uFEFF", "\u1680", "\u2000", "\u200A", "\u2028", "\u2029", "\u202F",
+        "\u205F", "\u3000"}},
+      {R"(\s)",
+       {"\u00A0", "\uFEFF", "\u1680", "\u200A", "\u2029", "\u3000", "\v", "\r"},
+       {"\u00E9", "\u0085", "\u200B", "\u180E", "x"}},
+      {R"(\S+)", {"a\u00E9\u20AC\U0001F600"}, {"a\u00A0b"}},
+      {R"([\D])", {"\u00E9", "\U0001F600"}, {"7"}},
+      {R"([\W])", {"\u00E9"}, {"w"}},
+      {R"([\S])", {"\u00E9", "\U0001F600"}, {"\u00A0", " "}},
+      {R"([\s])", {"\u3000", "\n"}, {"\u00E9"}},
+      {R"([a\S])", {"a", "\u00E9"}, {"\u2028"}},
+      {R"([^\d])", {"\u00E9"}, {"1"}},
+      {R"([^\D])", {"1"}, {"\u00E9"}},
+      {R"([^\W])", {"_"}, {"\u00E9"}},
+      {R"([^\s])", {"\u00E9", "\U0001F600"}, {"\u00A0", "\uFEFF"}},
+      {R"([^\S])", {"\u00A0", "\uFEFF", " "}, {"\u00E9", "a"}},
+      {R"([^a\s])", {"\u00E9"}, {"a", "\u00A0"}},
+      {R"([\s-])", {"-", "\u00A0"}, {"a"}},  // a "-" after a class escape is itself
+      {R"([^\S])", {"\u3000"}, {"k", "\u212A", "\u00E9"}, false},
+      {R"(\\S)", {"\\S"}, {"\u00E9"}},  // an escaped backslash, then S
+      {R"(\Q\S\E)", {"\\S"}, {"\u00E9"}},
+  };
+  for (const auto& c : cases) {
+    const Regex re("^(?:" + std::string(c.pattern) + ")$", {.caseSensitive = c.caseSensitive});
+    for (const std::string& subject : c.matching) {
+      EXPECT_TRUE(re.hasMatch(subject)) << c.pattern << " on " << ::testing::PrintToString(subject);
+    }
+    for (const std::string& subject : c.other) {
+      EXPECT_FALSE(re.hasMatch(subject)) << c.pattern << " on " << ::testing::PrintToString(subject);
+    }
+  }
+  // Runs of non-ASCII characters between ECMAScript's white space.
+  std::vector<std::size_t> starts;
+  for (const auto& m : allMatches(Regex(R"(\S+)"), "\u00E9\u00A0\u20AC\U0001F600\u3000x"))
+    starts.push_back(m.start());
+  EXPECT_EQ(starts, (std::vector<std::size_t>{0, 4, 14}));
+}
+
 TEST(Regex, GroupsAndOffsets) {
   const Regex re(R"(([+-]?\d*\.?\d+)(x)?)");
   const std::string subject = "about -1.5 KB";

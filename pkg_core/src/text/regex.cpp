@@ -87,7 +87,7 @@ std::size_t classEnd(std::string_view p, std::size_t open) {
       const std::size_t e = p.find("\\E", i + 2);
       i = e == std::string_view::npos ? p.size() : e + 2;
     } else if (c == '\\') {
-      i += 2;
+      i += i + 1 < p.size() && p[i + 1] == 'c' ? 3 : 2;  // "\cX" takes one character more
     } else if (c == '[' && i + 1 < p.size() && (p[i + 1] == ':' || p[i + 1] == '.' || p[i + 1] == '=')) {
       const std::size_t e = posixClassEnd(p, i);
       i = e == 0 ? i + 1 : e;
@@ -98,9 +98,84 @@ std::size_t classEnd(std::string_view p, std::size_t open) {
   return p.size();
 }
 
-// `pattern` with "." matching no line terminator and, in multi-line mode, "^" and "$" matching at the
-// ends of the text and beside each terminator. Classes, escapes, quoted runs and comments stay as they are.
-std::string withEcmaLines(std::string_view p, bool multiLine) {
+// ECMAScript's white space and line terminators, which \s matches: PCRE2's own \s (tab, LF, VT, FF, CR,
+// space; ASCII only without UCP) and these. None of them has a letter case, so neither this set nor its
+// complement changes under case-insensitive matching.
+constexpr std::string_view kMoreSpace =
+    R"(\x{a0}\x{1680}\x{2000}-\x{200a}\x{2028}\x{2029}\x{202f}\x{205f}\x{3000}\x{feff})";
+
+// Every code point outside that set, as class members. They start and end with \d, a subset of them, so
+// that a "-" beside them means what it means beside PCRE2's own \S.
+constexpr std::string_view kNotSpaceMembers =
+    R"(\d\x00-\x08\x0e-\x1f\x21-\x9f\x{a1}-\x{167f}\x{1681}-\x{1fff}\x{200b}-\x{2027}\x{202a}-\x{202e})"
+    R"(\x{2030}-\x{205e}\x{2060}-\x{2fff}\x{3001}-\x{fefe}\x{ff00}-\x{10ffff}\d)";
+
+// What the escape of `letter` (after a backslash) becomes outside a class, or nothing when it stays as
+// written. PCRE2's JIT with PCRE2_MATCH_INVALID_UTF (10.42) lets the bare \D, \W and \S match no character
+// past ASCII, while their class forms match correctly: each becomes a class. \d and \w are ASCII in
+// ECMAScript as in PCRE2 without UCP.
+std::string classEscapeOutside(char letter) {
+  switch (letter) {
+    case 'D':
+      return R"([^\d])";
+    case 'W':
+      return R"([^\w])";
+    case 's':
+      return "[\\s" + std::string(kMoreSpace) + "]";
+    case 'S':
+      return "[^\\s" + std::string(kMoreSpace) + "]";
+    default:
+      return {};
+  }
+}
+
+// The members that the escape of `letter` becomes inside a class, or nothing when it stays as written. A
+// negated class complements them as a whole, so "[^\S]" is white space.
+std::string classEscapeInside(char letter) {
+  switch (letter) {
+    case 's':
+      return "\\s" + std::string(kMoreSpace) + "\\s";
+    case 'S':
+      return std::string(kNotSpaceMembers);
+    default:
+      return {};
+  }
+}
+
+// Appends the class [open, end) of `p` to `out` with \s and \S inside it written out.
+void appendClass(std::string& out, std::string_view p, std::size_t open, std::size_t end) {
+  std::size_t i = open + 1;
+  if (i < end && p[i] == '^') ++i;
+  if (i < end && p[i] == ']') ++i;
+  out.append(p.substr(open, i - open));
+  while (i < end) {
+    const char c = p[i];
+    std::size_t next = i + 1;
+    if (c == '\\' && next < end && p[next] == 'Q') {
+      const std::size_t e = p.find("\\E", next + 1);
+      next = e == std::string_view::npos ? end : std::min(end, e + 2);
+    } else if (c == '\\' && next < end) {
+      const std::string members = classEscapeInside(p[next]);
+      if (!members.empty()) {
+        out += members;
+        i = next + 1;
+        continue;
+      }
+      next = std::min(end, i + (p[next] == 'c' ? 3 : 2));
+    } else if (c == '[' && next < end && (p[next] == ':' || p[next] == '.' || p[next] == '=')) {
+      const std::size_t e = posixClassEnd(p, i);
+      next = e == 0 ? next : e;
+    }
+    out.append(p.substr(i, next - i));
+    i = next;
+  }
+}
+
+// `pattern` with ECMAScript's meaning where PCRE2's differs: "." matches no line terminator; in multi-line
+// mode "^" and "$" match at the ends of the text and beside each terminator; \s is ECMAScript's white space
+// and \D, \W and \S match every character outside \d, \w and \s. Escapes, quoted runs and comments stay as
+// they are.
+std::string withEcmaSyntax(std::string_view p, bool multiLine) {
   std::string out;
   out.reserve(p.size() + 16);
   std::size_t i = 0;
@@ -111,10 +186,19 @@ std::string withEcmaLines(std::string_view p, bool multiLine) {
       const std::size_t e = p.find("\\E", next + 1);
       next = e == std::string_view::npos ? p.size() : e + 2;
     } else if (c == '\\') {
+      const std::string replacement = next < p.size() ? classEscapeOutside(p[next]) : std::string();
+      if (!replacement.empty()) {
+        out += replacement;
+        i = next + 1;
+        continue;
+      }
       // "\cX" takes one character more, which may be any printable one.
       next = std::min(p.size(), i + (next < p.size() && p[next] == 'c' ? 3 : 2));
     } else if (c == '[') {
       next = classEnd(p, i);
+      appendClass(out, p, i, next);
+      i = next;
+      continue;
     } else if (c == '(' && p.substr(i, 3) == "(?#") {
       const std::size_t e = p.find(')', i);
       next = e == std::string_view::npos ? p.size() : e + 1;
@@ -150,7 +234,7 @@ Regex::Regex(std::string_view pattern, Options options) : pattern_(pattern), imp
   std::uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY;
   if (!options.caseSensitive) flags |= PCRE2_CASELESS;
 
-  const std::string compiled = withEcmaLines(pattern, options.multiLine);
+  const std::string compiled = withEcmaSyntax(pattern, options.multiLine);
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
   pcre2_set_newline(context, PCRE2_NEWLINE_LF);
   int error = 0;

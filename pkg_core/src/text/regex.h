@@ -1,7 +1,10 @@
 // A compiled regular expression (PCRE2, 8-bit, UTF-8 subjects) with the ECMAScript behaviour the system
-// relies on: "\d" is an ASCII digit; "$" matches only at the very end unless multi-line; the line
-// terminators are CR, LF, U+2028 and U+2029, each one alone (CR LF is two), so with multi-line "^" and "$"
-// also match beside each of them, and "." matches any character but them. Matching never recurses on the
+// relies on: "\d" is an ASCII digit and "\w" an ASCII letter, digit or "_"; "\s" is ECMAScript's white space
+// and line terminators (U+00A0, U+FEFF and the space separators included); "\D", "\W" and "\S" match every
+// other character, non-ASCII ones included, in classes too; "$" matches only at the very end unless
+// multi-line; the line terminators are CR, LF, U+2028 and U+2029, each one alone (CR LF is two), so with
+// multi-line "^" and
+// "$" also match beside each of them, and "." matches any character but them. Matching never recurses on the
 // stack.
 //
 //   qv::Regex re(R"(^[+-]?\d+$)");

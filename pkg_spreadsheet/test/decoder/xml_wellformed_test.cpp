@@ -1,7 +1,11 @@
 // What XML 1.0 forbids and pugixml lets through: each form is refused with the member and the offset of the
 // fault; the references XML defines are resolved in texts and attribute values.
+#include "pkg_spreadsheet/src/decoder/impl/xml_wellformed.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,72 @@ TEST(XmlWellFormedTest, MalformedFormsAreRefusedWithTheirOffset) {
               "Invalid XML in 'xl/workbook.xml': " + c.fault + " at offset " +
                   std::to_string(c.workbook.find(c.at)));
   }
+}
+
+// The message that the check before parsing gives for `text` (the one byte after it is the parser's end
+// mark), or an empty text when it passes and pugixml parses the text.
+std::string checkMessage(std::string text) {
+  const std::size_t size = text.size();
+  text.push_back('\0');
+  pugi::xml_document document;
+  try {
+    const pugi::xml_parse_result result =
+        detail::parseWellFormed(document, text.data(), size, pugi::parse_default, "m");
+    return result ? "" : "pugixml: " + std::string(result.description());
+  } catch (const FormatException& e) {
+    return e.what();
+  }
+}
+
+// What that check should say, worked out one character at a time: strict UTF-8 over the whole text first,
+// then the first character outside XML's Char production.
+std::string expectedMessage(const std::string& text) {
+  if (!text::isValidUtf8(text)) return "Invalid UTF-8 in 'm'";
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k)
+      code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    if ((code < 0x20 && code != '\t' && code != '\n' && code != '\r') || code == 0xFFFE || code == 0xFFFF) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
+      return "Invalid XML in 'm': character U+" + std::string(hex) + " that XML does not allow at offset " +
+             std::to_string(i);
+    }
+    i += length;
+  }
+  return "";
+}
+
+// UTF-8 and XML's characters are checked in one pass with a fast path over blocks of plain bytes: texts that
+// put characters, faults and pairs of them at every offset around those blocks, against the reference above.
+TEST(XmlWellFormedTest, OnePassChecksUtf8ThenCharacters) {
+  const std::vector<std::string> pieces{
+      // Allowed, at the edges of each length and range
+      "a", "\t", "\n", "\r", "\x7F", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80",
+      "\xEF\xBF\xBD", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF",
+      // Characters XML does not allow
+      std::string(1, '\0'), "\x01", "\x1F", "\xEF\xBF\xBE", "\xEF\xBF\xBF",
+      // No strict UTF-8: lone continuation, overlong, surrogate, past U+10FFFF, bad or missing continuation
+      "\x80", "\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF", "\xED\xA0\x80",
+      "\xED\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xC3\x28", "\xE2\x82", "\xF0\x9F\x98",
+      "\xEF\xBF"};
+  for (std::size_t before = 20; before <= 72; ++before) {
+    for (const std::string& first : pieces) {
+      for (const std::string& second : {std::string("b"), std::string("\x02"), std::string("\xC3\xA9"),
+                                        std::string("\xEF\xBF\xBF"), std::string("\xC3")}) {
+        for (const std::size_t gap : {0, 5, 40}) {
+          const std::string text = "<a>" + std::string(before, 'x') + first + std::string(gap, 'y') + second +
+                                   std::string(before % 3 == 0 ? 0 : 30, 'z') + "</a>";
+          ASSERT_EQ(checkMessage(text), expectedMessage(text)) << ::testing::PrintToString(text);
+        }
+      }
+    }
+  }
+  // A fault of either kind is reported even when the other comes first.
+  EXPECT_EQ(checkMessage("<a>\x01\xC3\x28</a>"), "Invalid UTF-8 in 'm'");
+  EXPECT_EQ(checkMessage("<a>\xEF\xBF\xBE" + std::string(100, 'x') + "\xC3</a>"), "Invalid UTF-8 in 'm'");
 }
 
 TEST(XmlWellFormedTest, ReferencesResolveInTextsAndAttributes) {

@@ -1,7 +1,5 @@
 #include "pkg_spreadsheet/src/decoder/impl/xml_document.h"
 
-#include <cstdint>
-#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,20 +18,6 @@ namespace {
 constexpr unsigned kParseOptions = pugi::parse_escapes | pugi::parse_cdata | pugi::parse_ws_pcdata |
                                    pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
                                    pugi::parse_doctype | pugi::parse_fragment;
-
-// Strict UTF-8, checked from the first non-ASCII byte on: everything before it is ASCII and so whole
-// characters.
-bool isValidUtf8Text(std::string_view bytes) {
-  std::size_t i = 0;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  while (i + 8 <= bytes.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    if (word & kHighBits) break;
-    i += 8;
-  }
-  return text::isValidUtf8(bytes.substr(i));
-}
 
 bool isXmlSpace(std::string_view text) {
   for (char c : text) {
@@ -62,9 +46,6 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudg
     charge_.budget = budget;
     charge_.bytes = bytes_.capacity();
     meter.emplace(budget->memory().room());
-  }
-  if (!isValidUtf8Text(bytes_.view())) {
-    throw FormatException("Invalid UTF-8 in '" + name + "'");
   }
   // A closing NUL gives the in-place parser room to end the last text node without losing its last byte.
   const std::size_t size = bytes_.size();

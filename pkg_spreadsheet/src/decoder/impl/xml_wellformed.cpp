@@ -1,5 +1,7 @@
 #include "pkg_spreadsheet/src/decoder/impl/xml_wellformed.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -15,8 +17,9 @@ namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-// Bytes tested per step of the character scan: enough for the compiler to vectorise the test.
-constexpr std::size_t kScanBlock = 64;
+// Bytes tested per step of the text check's fast path: enough for the compiler to vectorise the test and
+// to spread the cost of folding its lanes.
+constexpr std::size_t kTextBlock = 64;
 
 // Attributes of one start tag compared pairwise; a tag with more goes through a hash set instead.
 constexpr std::size_t kPairwiseAttributes = 16;
@@ -45,36 +48,104 @@ bool isXmlChar(std::uint32_t code) {
   return code >= 0x10000 && code <= 0x10FFFF;
 }
 
-// The exact test behind the block scan, over [from, to) of the `size` bytes at `p`.
-std::size_t findNonXmlCharIn(const unsigned char* p, std::size_t from, std::size_t to, std::size_t size) {
-  for (std::size_t i = from; i < to; ++i) {
+// What one pass over a member's bytes finds.
+struct TextCheck {
+  bool validUtf8 = true;
+  std::size_t nonXmlChar = kNone;  // the offset of the first character outside XML's Char production
+  std::uint32_t code = 0;          // that character
+};
+
+// Checks the characters of [from, to) one at a time; `to` is at most `size`. Returns false at the first
+// byte that starts no strict UTF-8 sequence (an overlong form, a surrogate, past U+10FFFF, a bad or missing
+// continuation byte). Outside XML's Char production, in valid UTF-8, are the C0 controls other than tab,
+// line feed and carriage return, and U+FFFE and U+FFFF (EF BF BE and EF BF BF); the first is recorded.
+// Returns the offset just after the last whole character through `next`, which may pass `to`.
+bool checkCharacters(const unsigned char* p, std::size_t from, std::size_t to, std::size_t size,
+                     std::size_t& next, TextCheck& check) {
+  std::size_t i = from;
+  while (i < to) {
     const unsigned c = p[i];
-    if (c < 0x20 && !isXmlChar(c)) return i;
-    // Valid UTF-8 puts two continuation bytes after a three-byte lead.
-    if (c == 0xEF && i + 2 < size && p[i + 1] == 0xBF && (p[i + 2] == 0xBE || p[i + 2] == 0xBF)) return i;
+    if (c < 0x80) {
+      if (c < 0x20 && !isXmlChar(c) && check.nonXmlChar == kNone) {
+        check.nonXmlChar = i;
+        check.code = c;
+      }
+      ++i;
+      continue;
+    }
+    // The bounds of the second byte depend on the lead byte; later bytes are 80 to BF.
+    std::size_t length;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (size - i < length || p[i + 1] < low || p[i + 1] > high) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    }
+    if (c == 0xEF && p[i + 1] == 0xBF && p[i + 2] >= 0xBE && check.nonXmlChar == kNone) {
+      check.nonXmlChar = i;
+      check.code = 0xFF00u | (0xC0u + (p[i + 2] & 0x3Fu));
+    }
+    i += length;
   }
-  return kNone;
+  next = i;
+  return true;
 }
 
-// The offset of the first character outside XML's Char production, or kNone. In valid UTF-8 those are the
-// C0 controls other than tab, line feed and carriage return, and U+FFFE and U+FFFF (EF BF BE, EF BF BF);
-// surrogates and code points past U+10FFFF are no valid UTF-8. Each block is tested without branches and
-// only a suspect block (a control character or an EF lead byte) is looked at byte by byte.
-std::size_t findNonXmlChar(const unsigned char* p, std::size_t size) {
+// True when the kTextBlock bytes at `p` are all printable ASCII (0x20 to 0x7F): the largest of the bytes
+// less 0x20, with wrap-around, is below 0x60. One subtraction and one unsigned maximum per byte, which
+// compilers turn into a few vector instructions per 16 bytes.
+bool isPrintableAsciiBlock(const unsigned char* p) {
+  unsigned char top = 0;
+  for (std::size_t k = 0; k < kTextBlock; ++k) {
+    const auto shifted = static_cast<unsigned char>(p[k] - 0x20);
+    top = shifted > top ? shifted : top;
+  }
+  return top < 0x60;
+}
+
+// True when the kTextBlock bytes at `p` are all printable ASCII, tab, line feed or carriage return: the
+// second test for a block that fails the first, so that text with line ends stays on the fast path.
+bool isPlainTextBlock(const unsigned char* p) {
+  unsigned char other = 0;
+  for (std::size_t k = 0; k < kTextBlock; ++k) {
+    const unsigned char c = p[k];
+    other |= static_cast<unsigned char>((static_cast<signed char>(c) < 0x20) & (c != '\t') & (c != '\n') &
+                                        (c != '\r'));
+  }
+  return other == 0;
+}
+
+// One pass over a member's bytes that checks both strict UTF-8 and XML's Char production. Blocks of plain
+// text are passed by the vectorised tests above; any other block is checked character by character. The
+// whole text is always checked for UTF-8, so that invalid UTF-8 is reported wherever it is, before a
+// character that XML does not allow.
+TextCheck checkText(const unsigned char* p, std::size_t size) {
+  TextCheck check;
   std::size_t i = 0;
-  for (; i + kScanBlock <= size; i += kScanBlock) {
-    unsigned char suspect = 0;
-    for (std::size_t k = 0; k < kScanBlock; ++k) {
-      const unsigned char c = p[i + k];
-      suspect |= static_cast<unsigned char>((c < 0x20) & (c != '\t') & (c != '\n') & (c != '\r'));
-      suspect |= static_cast<unsigned char>(c == 0xEF);
+  while (i < size) {
+    if (size - i >= kTextBlock && (isPrintableAsciiBlock(p + i) || isPlainTextBlock(p + i))) {
+      i += kTextBlock;
+      continue;
     }
-    if (suspect) {
-      const std::size_t at = findNonXmlCharIn(p, i, i + kScanBlock, size);
-      if (at != kNone) return at;
+    if (!checkCharacters(p, i, std::min(size, i + kTextBlock), size, i, check)) {
+      check.validUtf8 = false;
+      return check;
     }
   }
-  return findNonXmlCharIn(p, i, size, size);
+  return check;
 }
 
 // Byte classes of the markup scan.
@@ -95,10 +166,11 @@ struct ByteClasses {
 };
 constexpr ByteClasses kClasses;
 
-// True when some byte of `word` equals the byte repeated in `pattern`.
-inline bool hasByte(std::uint64_t word, std::uint64_t pattern) {
+// A mask with the high bit set in each byte of `word` that equals the byte repeated in `pattern`. A borrow
+// only runs upwards from a matching byte, so the lowest flagged byte is always a true match.
+inline std::uint64_t matchingBytes(std::uint64_t word, std::uint64_t pattern) {
   const std::uint64_t x = word ^ pattern;
-  return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+  return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
 }
 
 struct Fault {
@@ -141,8 +213,8 @@ class MarkupScan {
     return nullptr;
   }
 
-  // The next '<' or '&' at or after `p`, or the end; eight bytes at a time through long texts. Most tags
-  // follow one another directly, so the first byte is looked at alone.
+  // The next '<' or '&' at or after `p`, or the end; eight bytes at a time. Most tags follow one another
+  // directly, so the first byte is looked at alone.
   const char* findTextStop(const char* p) const {
     if (p < end_ && (*p == '<' || *p == '&')) return p;
     constexpr std::uint64_t kLt = 0x3C3C3C3C3C3C3C3Cull;
@@ -150,7 +222,11 @@ class MarkupScan {
     while (end_ - p >= 8) {
       std::uint64_t word;
       std::memcpy(&word, p, 8);
-      if (hasByte(word, kLt) || hasByte(word, kAmp)) break;
+      const std::uint64_t found = matchingBytes(word, kLt) | matchingBytes(word, kAmp);
+      if (found) {
+        if constexpr (std::endian::native == std::endian::little) return p + std::countr_zero(found) / 8;
+        break;
+      }
       p += 8;
     }
     while (p < end_ && *p != '<' && *p != '&') ++p;
@@ -295,12 +371,10 @@ class MarkupScan {
 
 pugi::xml_parse_result parseWellFormed(pugi::xml_document& document, char* data, std::size_t size,
                                        unsigned options, std::string_view member) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-  const std::size_t bad = findNonXmlChar(bytes, size);
-  if (bad != kNone) {
-    // Valid UTF-8: a C0 control is one byte, U+FFFE and U+FFFF are EF BF BE and EF BF BF.
-    const std::uint32_t code = bytes[bad] < 0x20 ? bytes[bad] : 0xFF00u | (0xC0u + (bytes[bad + 2] & 0x3Fu));
-    refuse(member, "character " + hex4(code) + " that XML does not allow", bad);
+  const TextCheck check = checkText(reinterpret_cast<const unsigned char*>(data), size);
+  if (!check.validUtf8) throw FormatException("Invalid UTF-8 in '" + std::string(member) + "'");
+  if (check.nonXmlChar != kNone) {
+    refuse(member, "character " + hex4(check.code) + " that XML does not allow", check.nonXmlChar);
   }
   // The scan reads the bytes as written, so it runs before pugixml resolves references in place.
   std::optional<Fault> fault = MarkupScan(data, size).run();
