@@ -25,13 +25,10 @@ constexpr std::int64_t kMaxDays = 100000000;                // either side of 19
 constexpr std::int64_t kMaxEpochMs = kMaxDays * kMsPerDay;  // 8.64e15
 constexpr std::int64_t kMaxEpochUs = kMaxEpochMs * 1000;    // 8.64e18, still within int64
 
-// Probes of the zone lie a day apart: changes of offset lie further apart than that, so between two probes
-// with one offset there is none, and an offset is less than a day, so the instants that can show a wall-clock
-// time lie within a day of it.
+// Probes of the zone lie on a grid of days. Changes of offset lie further apart than a day (four days at the
+// closest on record), so between two probes a day apart with one offset there is none; and an offset is
+// less than a day, so the instants that can show a wall-clock time lie within a day of it.
 constexpr std::int64_t kProbeStep = 86400;
-// How far a span is probed on either side of the time that asked for it, unless it meets a change of offset
-// or a span already known; a little beyond one step, so that dates spread thinly cost a few probes each.
-constexpr std::int64_t kProbeReach = 4 * kProbeStep;
 // Spans kept at most; past it they are forgotten and learnt again.
 constexpr std::size_t kMaxSpans = 4096;
 
@@ -298,59 +295,47 @@ std::int64_t fieldEpochSeconds(const IsoDateTime& iso) {
 
 std::optional<ZoneOffsets::Span> ZoneOffsets::at(std::int64_t seconds) {
   if (seconds >= last_.start && seconds < last_.end) return last_;
-  auto after = spans_.upper_bound(seconds);
-  if (after != spans_.begin() && seconds < std::prev(after)->second.end)
-    return last_ = std::prev(after)->second;
-
-  const std::optional<std::int64_t> offset = offsetAt(seconds);
-  if (!offset) return std::nullopt;
-  if (spans_.size() >= kMaxSpans) {
-    spans_.clear();
-    after = spans_.end();
-  }
-  const auto differs = [&](std::int64_t t) { return offsetAt(t) != offset; };
+  if (spans_.size() >= kMaxSpans) spans_.clear();
+  const auto after = spans_.upper_bound(seconds);
   const auto before = after == spans_.begin() ? spans_.end() : std::prev(after);
-  Span span{seconds, seconds + 1, *offset};
-  bool joinBefore = false, joinAfter = false;
+  if (before != spans_.end() && seconds < before->second.end) return last_ = before->second;
 
-  // Forward from `seconds`, `known` being the last second known to have the offset.
-  for (std::int64_t known = seconds;;) {
-    if (after != spans_.end() && after->second.start - known <= kProbeStep) {
-      joinAfter = after->second.offset == *offset;
-      span.end = joinAfter ? after->second.end : firstWhere(known, after->second.start, differs);
-      break;
+  // The grid day around `seconds`, its ends read from the spans beside it where they cover them, otherwise
+  // probed; one offset at both ends holds all day.
+  const auto known = [&](std::int64_t t) -> std::optional<std::int64_t> {
+    for (const auto side : {before, after}) {
+      if (side != spans_.end() && t >= side->second.start && t < side->second.end) return side->second.offset;
     }
-    if (known - seconds >= kProbeReach) {
-      span.end = known + 1;
-      break;
-    }
-    if (differs(known + kProbeStep)) {
-      span.end = firstWhere(known, known + kProbeStep, differs);
-      break;
-    }
-    known += kProbeStep;
+    return offsetAt(t);
+  };
+  const std::int64_t low = floorDiv(seconds, kProbeStep) * kProbeStep, high = low + kProbeStep;
+  const std::optional<std::int64_t> lowOffset = known(low), highOffset = known(high);
+  if (!lowOffset || !highOffset) {
+    const std::optional<std::int64_t> offset = offsetAt(seconds);
+    if (!offset) return std::nullopt;
+    return Span{seconds, seconds + 1, *offset};
   }
-  // Backward likewise; the last second of the span before is its end - 1.
-  const auto same = [&](std::int64_t t) { return !differs(t); };
-  for (std::int64_t known = seconds;;) {
-    if (before != spans_.end() && known - (before->second.end - 1) <= kProbeStep) {
-      joinBefore = before->second.offset == *offset;
-      span.start = joinBefore ? before->second.start : firstWhere(before->second.end - 1, known, same);
-      break;
-    }
-    if (seconds - known >= kProbeReach) {
-      span.start = known;
-      break;
-    }
-    if (differs(known - kProbeStep)) {
-      span.start = firstWhere(known - kProbeStep, known, same);
-      break;
-    }
-    known -= kProbeStep;
+  Span span{low, high + 1, *lowOffset};
+  if (*highOffset != *lowOffset) {
+    const std::int64_t change =
+        firstWhere(low, high, [&](std::int64_t t) { return offsetAt(t) != lowOffset; });
+    span = seconds < change ? Span{low, change, *lowOffset} : Span{change, high + 1, *highOffset};
   }
-
-  if (joinAfter) spans_.erase(after);
-  if (joinBefore) spans_.erase(before);
+  // Spans stay apart, and join the spans they meet with the same offset.
+  if (before != spans_.end()) {
+    span.start = std::max(span.start, before->second.end);
+    if (before->second.end == span.start && before->second.offset == span.offset) {
+      span.start = before->second.start;
+      spans_.erase(before);
+    }
+  }
+  if (after != spans_.end()) {
+    span.end = std::min(span.end, after->second.start);
+    if (after->second.start == span.end && after->second.offset == span.offset) {
+      span.end = after->second.end;
+      spans_.erase(after);
+    }
+  }
   spans_.emplace(span.start, span);
   return last_ = span;
 }
@@ -361,7 +346,14 @@ SerialClock::SerialClock() {
 }
 
 std::optional<SerialClock::Instant> SerialClock::instantOf(std::int64_t wallSeconds) {
-  // The offset before the one change of offset that can lie within a day of the time, and that change.
+  // Mostly one offset holds from a day before the time to a day after it.
+  const std::optional<ZoneOffsets::Span> around = zone_.at(wallSeconds);
+  if (!around) return std::nullopt;
+  if (around->start <= wallSeconds - kProbeStep && wallSeconds + kProbeStep < around->end) {
+    return Instant{wallSeconds - around->offset, around->offset};
+  }
+  // Otherwise the offset before the one change of offset that can lie within a day of the time, and that
+  // change.
   const std::optional<ZoneOffsets::Span> before = zone_.at(wallSeconds - kProbeStep);
   if (!before) return std::nullopt;
   for (std::int64_t change = before->end; change <= wallSeconds + kProbeStep;) {

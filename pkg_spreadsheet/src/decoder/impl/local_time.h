@@ -26,9 +26,10 @@ struct CivilTime {
 struct IsoDateTime;
 
 // The local zone's offset from UTC, kept by span of time between two changes of offset. A span is learnt
-// from the system's local-time breakdown: probes a day apart (changes of offset on record lie at least four
-// days apart) and a binary search for the second where the offset changes; spans that meet with one offset
-// join, so dates over a few spans cost a few probes per day they cover, once.
+// from the system's local-time breakdown at the ends of whole days (changes of offset on record lie at
+// least four days apart), with a binary search for the second where the offset changes within a day;
+// spans that meet with one offset join, so dates over a few spans cost about one probe per day they cover,
+// once, and no more as they repeat in any order.
 class ZoneOffsets {
  public:
   // Seconds since the epoch [start, end) with one offset from UTC, in seconds.
