@@ -29,6 +29,9 @@ constexpr std::int64_t kMaxEpochUs = kMaxEpochMs * 1000;    // 8.64e18, still wi
 // closest on record), so between two probes a day apart with one offset there is none; and an offset is
 // less than a day, so the instants that can show a wall-clock time lie within a day of it.
 constexpr std::int64_t kProbeStep = 86400;
+// How far apart two spans with one offset may lie for a look-up between them to probe the days between and
+// join them: far enough for weekends and holidays, near enough that dates spread thinly cost a few probes.
+constexpr std::int64_t kJoinReach = 8 * kProbeStep;
 // Spans kept at most; past it they are forgotten and learnt again.
 constexpr std::size_t kMaxSpans = 4096;
 
@@ -294,11 +297,12 @@ std::int64_t fieldEpochSeconds(const IsoDateTime& iso) {
 }  // namespace
 
 std::optional<ZoneOffsets::Span> ZoneOffsets::at(std::int64_t seconds) {
-  if (seconds >= last_.start && seconds < last_.end) return last_;
+  Span& recent = recent_[static_cast<std::size_t>(floorDiv(seconds, kProbeStep)) % recent_.size()];
+  if (seconds >= recent.start && seconds < recent.end) return recent;
   if (spans_.size() >= kMaxSpans) spans_.clear();
   const auto after = spans_.upper_bound(seconds);
   const auto before = after == spans_.begin() ? spans_.end() : std::prev(after);
-  if (before != spans_.end() && seconds < before->second.end) return last_ = before->second;
+  if (before != spans_.end() && seconds < before->second.end) return recent = before->second;
 
   // The grid day around `seconds`, its ends read from the spans beside it where they cover them, otherwise
   // probed; one offset at both ends holds all day.
@@ -321,23 +325,31 @@ std::optional<ZoneOffsets::Span> ZoneOffsets::at(std::int64_t seconds) {
         firstWhere(low, high, [&](std::int64_t t) { return offsetAt(t) != lowOffset; });
     span = seconds < change ? Span{low, change, *lowOffset} : Span{change, high + 1, *highOffset};
   }
-  // Spans stay apart, and join the spans they meet with the same offset.
+  // Spans stay apart, and join a span with the same offset a few days off when probes a step apart over the
+  // days between agree with it (dates on weekdays only, say, leave such gaps).
+  const auto uniformBetween = [&](std::int64_t from, std::int64_t to) {
+    if (to - from > kJoinReach) return false;
+    for (std::int64_t t = from + kProbeStep; t < to; t += kProbeStep) {
+      if (offsetAt(t) != span.offset) return false;
+    }
+    return true;
+  };
   if (before != spans_.end()) {
     span.start = std::max(span.start, before->second.end);
-    if (before->second.end == span.start && before->second.offset == span.offset) {
+    if (before->second.offset == span.offset && uniformBetween(before->second.end - 1, span.start)) {
       span.start = before->second.start;
       spans_.erase(before);
     }
   }
   if (after != spans_.end()) {
     span.end = std::min(span.end, after->second.start);
-    if (after->second.start == span.end && after->second.offset == span.offset) {
+    if (after->second.offset == span.offset && uniformBetween(span.end - 1, after->second.start)) {
       span.end = after->second.end;
       spans_.erase(after);
     }
   }
   spans_.emplace(span.start, span);
-  return last_ = span;
+  return recent = span;
 }
 
 SerialClock::SerialClock() {

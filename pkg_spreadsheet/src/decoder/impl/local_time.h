@@ -5,6 +5,7 @@
 //   qv::detail::isoDateTimeText("2024-01-31")  == "2024-01-31T00:00:00.000"
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -28,8 +29,8 @@ struct IsoDateTime;
 // The local zone's offset from UTC, kept by span of time between two changes of offset. A span is learnt
 // from the system's local-time breakdown at the ends of whole days (changes of offset on record lie at
 // least four days apart), with a binary search for the second where the offset changes within a day;
-// spans that meet with one offset join, so dates over a few spans cost about one probe per day they cover,
-// once, and no more as they repeat in any order.
+// spans with one offset that meet or lie a few days apart join. Dates over a few spans cost about one probe
+// per day they cover, once, and no more as they repeat in any order; the answers never depend on the order.
 class ZoneOffsets {
  public:
   // Seconds since the epoch [start, end) with one offset from UTC, in seconds.
@@ -41,7 +42,8 @@ class ZoneOffsets {
 
  private:
   std::map<std::int64_t, Span> spans_;  // disjoint, by start
-  Span last_;
+  // The span last found around a day, by day modulo the size: most look-ups end here, without a search.
+  std::array<Span, 64> recent_{};
 };
 
 // Converts serial numbers and ISO texts for one decoding, in the zone set when it starts. A local
