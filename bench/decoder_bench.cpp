@@ -6,9 +6,11 @@
 //                     floor), also once with pugixml's own allocator instead of the decoder's arena;
 //   - decode:         SpreadsheetDecoder::decodeBytes, with cells/s and MB/s of uncompressed XML.
 // Targets: decode within 1.5 x the inflate+parse floor in time and in peak memory.
+// Last, an ODS sheet of 600,000 local date-times over 4,000 days, decoded with TZ set and unset.
 //
 //   decoder_bench [rows] [decode]       ("decode": only decode, in process, for a profiler)
 //   decoder_bench rows save <file>      (writes the generated workbook)
+//   decoder_bench dates                 (only the ODS dates)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -104,6 +107,31 @@ std::string generateOdsFiller() {
       "</table:table-row></table:table>");
 }
 
+// 600,000 "date" cells without a zone, in random order over 4,000 days from 2005, 10 to a row.
+std::string generateOdsDates() {
+  std::string body = "<table:table table:name=\"D\">";
+  body.reserve(600000 * 90);
+  unsigned seed = 777;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int row = 0; row < 60000; ++row) {
+    body += "<table:table-row>";
+    for (int column = 0; column < 10; ++column) {
+      const std::int64_t day = 12784 + (next() >> 4) % 4000;  // 12784: 2005-01-01
+      const std::int64_t second = day * 86400 + (next() >> 4) % 86400;
+      const std::time_t t = static_cast<std::time_t>(second);
+      std::tm tm{};
+      gmtime_r(&t, &tm);
+      char value[24];
+      std::strftime(value, sizeof value, "%Y-%m-%dT%H:%M:%S", &tm);
+      body += "<table:table-cell office:value-type=\"date\" office:date-value=\"";
+      body += value;
+      body += "\"/>";
+    }
+    body += "</table:table-row>";
+  }
+  return qv::test::odsBytes(body + "</table:table>");
+}
+
 struct PhaseResult {
   double seconds = 0;
   double peakMb = 0;  // peak resident memory above the resident memory at the phase's start
@@ -155,9 +183,32 @@ PhaseResult best(int runs, const std::function<long()>& work) {
 const std::vector<std::string> kMembers{"xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/sharedStrings.xml",
                                         "xl/workbook.xml", "xl/worksheets/sheet1.xml"};
 
+// Decodes the ODS dates with TZ set to a zone with summer time, then unset.
+void odsDates() {
+  const std::string dates = generateOdsDates();
+  for (const char* zone : {"Europe/Amsterdam", static_cast<const char*>(nullptr)}) {
+    const PhaseResult result = best(5, [&] {
+      if (zone) {
+        setenv("TZ", zone, 1);
+      } else {
+        unsetenv("TZ");
+      }
+      tzset();
+      const auto decoder = qv::SpreadsheetDecoder::decodeBytes(dates);
+      return static_cast<long>(decoder->tables().at(0).second.rows.size());
+    });
+    std::printf("ODS dates (600,000 over 4,000 days), TZ %s: %.3f s, %ld rows\n", zone ? zone : "unset",
+                result.seconds, result.detail);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "dates") {
+    odsDates();
+    return 0;
+  }
   const int rows = argc > 1 ? std::atoi(argv[1]) : 200000;
   const int columns = 8;
   std::size_t xmlBytes = 0;
@@ -247,5 +298,7 @@ int main(int argc, char** argv) {
   std::printf(
       "ODS filler (a row repeated 1,048,574 times of a cell repeated 1,024 times): %.3f ms, %ld rows built\n",
       ods.seconds * 1e3, ods.detail);
+
+  odsDates();
   return 0;
 }

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <random>
 
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/test/decoder/test_archive.h"
@@ -79,6 +82,109 @@ TEST(LocalTimeTest, OneClockMatchesTheSystemOnEveryDayOfTheYear) {
           }
         }
       }
+    }
+  }
+}
+
+// Whether the system has the zone's data; without it the zone reads as UTC.
+bool hasZone(const char* name) { return std::filesystem::exists(std::string("/usr/share/zoneinfo/") + name); }
+
+TEST(LocalTimeTest, SkippedTimesMoveForwardWhateverCameBefore) {
+  // Apia skipped 30 December 2011 (-10:00 to +14:00); Lord Howe went from +10:00 to +10:30 at midnight on
+  // 1 March 1981, with no summer time on either side; Amsterdam skips 02:00 to 03:00 in spring. A skipped
+  // time moves forward by the skip, and a repeated time keeps its text.
+  struct Case {
+    const char* zone;
+    const char* text;
+    const char* expected;
+  };
+  const std::vector<Case> cases{
+      {"Pacific/Apia", "2011-12-30T00:15:00", "2011-12-31T00:15:00.000"},
+      {"Pacific/Apia", "2011-12-30T23:59:59", "2011-12-31T23:59:59.000"},
+      {"Pacific/Apia", "2011-12-29T23:59:59", "2011-12-29T23:59:59.000"},
+      {"Pacific/Apia", "2011-12-31T00:00:00", "2011-12-31T00:00:00.000"},
+      {"Australia/Lord_Howe", "1981-03-01T00:00:00", "1981-03-01T00:30:00.000"},
+      {"Australia/Lord_Howe", "1981-03-01T00:15:00", "1981-03-01T00:45:00.000"},
+      {"Australia/Lord_Howe", "1981-02-28T23:59:59", "1981-02-28T23:59:59.000"},
+      {"Australia/Lord_Howe", "1981-03-01T00:30:00", "1981-03-01T00:30:00.000"},
+      {"Europe/Amsterdam", "2018-03-25T02:30:00", "2018-03-25T03:30:00.000"},
+      {"Europe/Amsterdam", "2018-10-28T02:30:00", "2018-10-28T02:30:00.000"},
+  };
+  // Cells met before the skipped one: none, times on either side of it by years and by hours, and a date
+  // far off, in local time, as UTC and as serials.
+  const std::vector<std::vector<std::string>> befores{
+      {},
+      {"2010-06-01T12:00:00"},
+      {"2012-01-15T08:00:00", "1970-01-01T00:00:00"},
+      {"1981-02-28T22:00:00", "2011-12-29T23:00:00", "1981-03-01T02:00:00", "2011-12-31T01:00:00"},
+      {"1900-01-01", "2100-07-01T12:00:00Z", "serial 40000", "serial 0.25"},
+  };
+  for (const Case& c : cases) {
+    if (!hasZone(c.zone)) GTEST_SKIP() << "no zone data for " << c.zone;
+    const test::ScopedTimeZone zone(c.zone);
+    for (const auto& before : befores) {
+      SerialClock clock;
+      for (const std::string& text : before) {
+        if (text.rfind("serial ", 0) == 0) {
+          clock.dateTimeText(std::stod(text.substr(7)));
+        } else {
+          clock.isoDateTimeText(text);
+        }
+      }
+      EXPECT_EQ(clock.isoDateTimeText(c.text), c.expected)
+          << c.zone << " " << c.text << " after " << before.size() << " cells";
+      EXPECT_EQ(isoDateTimeText(c.text), c.expected) << c.zone << " " << c.text;
+    }
+  }
+}
+
+TEST(LocalTimeTest, ResultsDoNotDependOnOrder) {
+  // Local texts and serials over two centuries around the changes of these zones, read by one clock in
+  // order and by another in a shuffled order, agree; every span of one offset agrees with the system.
+  for (const char* zoneName : {"Pacific/Apia", "Australia/Lord_Howe", "Africa/Freetown", "Europe/Amsterdam",
+                               "America/Sao_Paulo", "UTC"}) {
+    if (!hasZone(zoneName)) GTEST_SKIP() << "no zone data for " << zoneName;
+    SCOPED_TRACE(zoneName);
+    const test::ScopedTimeZone zone(zoneName);
+    std::mt19937_64 random(7);
+    std::vector<std::string> texts;
+    std::vector<double> serials;
+    std::vector<std::int64_t> instants;
+    for (int i = 0; i < 4000; ++i) {
+      // Seconds from 1900 to 2100, half of them within a week of 1939-09-03, 1981-03-01 or 2011-12-30.
+      const std::int64_t centre = std::array<std::int64_t, 3>{-957139200, 352252800, 1325203200}[i % 3];
+      const std::int64_t seconds = i % 2 ? centre + static_cast<std::int64_t>(random() % 1209600) - 604800
+                                         : static_cast<std::int64_t>(random() % 6311433600) - 2208988800;
+      instants.push_back(seconds);
+      const std::time_t t = static_cast<std::time_t>(seconds);
+      std::tm tm{};
+      gmtime_r(&t, &tm);
+      char text[32];
+      std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+      texts.push_back(text);
+      serials.push_back(static_cast<double>(seconds + 2209161600) / 86400);
+    }
+    SerialClock ordered;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      expected.push_back(ordered.isoDateTimeText(texts[i]) + " " + ordered.dateTimeText(serials[i]));
+    }
+    std::vector<std::size_t> order(texts.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    SerialClock shuffled;
+    ZoneOffsets offsets;
+    int mismatches = 0;
+    for (const std::size_t i : order) {
+      const std::string got = shuffled.isoDateTimeText(texts[i]) + " " + shuffled.dateTimeText(serials[i]);
+      if (got != expected[i] && ++mismatches <= 5) ADD_FAILURE() << got << " against " << expected[i];
+      const std::time_t t = static_cast<std::time_t>(instants[i]);
+      std::tm tm{};
+      localtime_r(&t, &tm);
+      const auto span = offsets.at(instants[i]);
+      ASSERT_TRUE(span);
+      EXPECT_EQ(span->offset, tm.tm_gmtoff) << texts[i] << "Z";
+      EXPECT_TRUE(span->start <= instants[i] && instants[i] < span->end) << texts[i] << "Z";
     }
   }
 }

@@ -25,6 +25,16 @@ constexpr std::int64_t kMaxDays = 100000000;                // either side of 19
 constexpr std::int64_t kMaxEpochMs = kMaxDays * kMsPerDay;  // 8.64e15
 constexpr std::int64_t kMaxEpochUs = kMaxEpochMs * 1000;    // 8.64e18, still within int64
 
+// Probes of the zone lie on a grid of days. Changes of offset lie further apart than a day (four days at the
+// closest on record), so between two probes a day apart with one offset there is none; and an offset is
+// less than a day, so the instants that can show a wall-clock time lie within a day of it.
+constexpr std::int64_t kProbeStep = 86400;
+// How far apart two spans with one offset may lie for a look-up between them to probe the days between and
+// join them: far enough for weekends and holidays, near enough that dates spread thinly cost a few probes.
+constexpr std::int64_t kJoinReach = 8 * kProbeStep;
+// Spans kept at most; past it they are forgotten and learnt again.
+constexpr std::size_t kMaxSpans = 4096;
+
 using Civil = CivilTime;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
@@ -60,35 +70,6 @@ Civil civilFromEpochSeconds(std::int64_t seconds) {
                static_cast<int>(rest / 3600),
                static_cast<int>(rest / 60 % 60),
                static_cast<int>(rest % 60)};
-}
-
-// Seconds since the epoch of a local wall-clock time; mktime settles gaps and out-of-range fields.
-std::optional<std::int64_t> localToEpochSeconds(std::int64_t year, std::int64_t month, std::int64_t day,
-                                                std::int64_t hour, std::int64_t minute, std::int64_t second) {
-  std::tm tm{};
-  tm.tm_year = static_cast<int>(year - 1900);
-  tm.tm_mon = static_cast<int>(month - 1);
-  tm.tm_mday = static_cast<int>(day);
-  tm.tm_hour = static_cast<int>(hour);
-  tm.tm_min = static_cast<int>(minute);
-  tm.tm_sec = static_cast<int>(second);
-  tm.tm_isdst = -1;
-  tm.tm_wday = -1;  // mktime sets it on success; -1 is also a valid result, so this tells them apart
-  const std::time_t result = std::mktime(&tm);
-  if (tm.tm_wday == -1) return std::nullopt;
-  return static_cast<std::int64_t>(result);
-}
-
-std::optional<Civil> epochSecondsToLocal(std::int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  if (!localtime_r(&t, &tm)) return std::nullopt;
-  return Civil{static_cast<std::int64_t>(tm.tm_year) + 1900,
-               tm.tm_mon + 1,
-               tm.tm_mday,
-               tm.tm_hour,
-               tm.tm_min,
-               tm.tm_sec};
 }
 
 // `value` (not negative) in decimal, zero-padded to `width` digits.
@@ -147,19 +128,26 @@ std::int64_t elapsedMs(const SerialNumber& serial) {
   return static_cast<std::int64_t>(std::trunc(ms));
 }
 
-// Epoch milliseconds of local midnight at the start of (year, month, day).
-std::int64_t localMidnightMs(std::int64_t year, int month, int day) {
-  const std::optional<std::int64_t> start = localToEpochSeconds(year, month, day, 0, 0, 0);
-  if (!start) outOfRange();
-  return *start * 1000;
-}
-
 // The zone's offset from UTC at `seconds`, or none when the system cannot break the time down.
 std::optional<std::int64_t> offsetAt(std::int64_t seconds) {
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return std::nullopt;
   return static_cast<std::int64_t>(tm.tm_gmtoff);
+}
+
+// The first second in (from, to] for which `differs` holds, given that it holds at `to` and not at `from`.
+template <typename Differs>
+std::int64_t firstWhere(std::int64_t from, std::int64_t to, Differs differs) {
+  while (to - from > 1) {
+    const std::int64_t middle = from + (to - from) / 2;
+    if (differs(middle)) {
+      to = middle;
+    } else {
+      from = middle;
+    }
+  }
+  return to;
 }
 
 std::string timeOfDayText(const Civil& local) {
@@ -295,9 +283,10 @@ std::optional<IsoDateTime> parseIsoDateTime(std::string_view text) {
   return iso;
 }
 
-// Seconds since the epoch of a time that names its offset from UTC. Months past 12 roll into later years,
-// and the other fields roll over by plain arithmetic.
-std::int64_t utcEpochSeconds(const IsoDateTime& iso) {
+// Seconds since the epoch of the time the fields name on a clock at the text's offset from UTC (a local
+// time names none, which gives seconds on its wall clock). Months past 12 roll into later years, and the
+// other fields roll over by plain arithmetic.
+std::int64_t fieldEpochSeconds(const IsoDateTime& iso) {
   const std::int64_t monthsFromJan = iso.month - 1;
   const std::int64_t y = iso.year + floorDiv(monthsFromJan, 12);
   const std::int64_t m = monthsFromJan - floorDiv(monthsFromJan, 12) * 12 + 1;
@@ -307,22 +296,111 @@ std::int64_t utcEpochSeconds(const IsoDateTime& iso) {
 
 }  // namespace
 
-std::optional<CivilTime> SerialClock::localFields(std::int64_t epochSeconds) {
-  const std::int64_t day = floorDiv(epochSeconds, 86400);
-  Day& entry = days_[static_cast<std::size_t>(day) % days_.size()];
-  if (entry.day != day) {
-    const auto first = offsetAt(day * 86400);
-    const auto last = offsetAt(day * 86400 + 86399);
-    entry = Day{day, first && last && *first == *last, first.value_or(0)};
+std::optional<ZoneOffsets::Span> ZoneOffsets::at(std::int64_t seconds) {
+  Span& recent = recent_[static_cast<std::size_t>(floorDiv(seconds, kProbeStep)) % recent_.size()];
+  if (seconds >= recent.start && seconds < recent.end) return recent;
+  if (spans_.size() >= kMaxSpans) spans_.clear();
+  const auto after = spans_.upper_bound(seconds);
+  const auto before = after == spans_.begin() ? spans_.end() : std::prev(after);
+  if (before != spans_.end() && seconds < before->second.end) return recent = before->second;
+
+  // The grid day around `seconds`, its ends read from the spans beside it where they cover them, otherwise
+  // probed; one offset at both ends holds all day.
+  const auto known = [&](std::int64_t t) -> std::optional<std::int64_t> {
+    for (const auto side : {before, after}) {
+      if (side != spans_.end() && t >= side->second.start && t < side->second.end) return side->second.offset;
+    }
+    return offsetAt(t);
+  };
+  const std::int64_t low = floorDiv(seconds, kProbeStep) * kProbeStep, high = low + kProbeStep;
+  const std::optional<std::int64_t> lowOffset = known(low), highOffset = known(high);
+  if (!lowOffset || !highOffset) {
+    const std::optional<std::int64_t> offset = offsetAt(seconds);
+    if (!offset) return std::nullopt;
+    return Span{seconds, seconds + 1, *offset};
   }
-  if (entry.uniform) return civilFromEpochSeconds(epochSeconds + entry.offsetSeconds);
-  return epochSecondsToLocal(epochSeconds);
+  Span span{low, high + 1, *lowOffset};
+  if (*highOffset != *lowOffset) {
+    const std::int64_t change =
+        firstWhere(low, high, [&](std::int64_t t) { return offsetAt(t) != lowOffset; });
+    span = seconds < change ? Span{low, change, *lowOffset} : Span{change, high + 1, *highOffset};
+  }
+  // Spans stay apart, and join a span with the same offset a few days off when probes a step apart over the
+  // days between agree with it (dates on weekdays only, say, leave such gaps).
+  const auto uniformBetween = [&](std::int64_t from, std::int64_t to) {
+    if (to - from > kJoinReach) return false;
+    for (std::int64_t t = from + kProbeStep; t < to; t += kProbeStep) {
+      if (offsetAt(t) != span.offset) return false;
+    }
+    return true;
+  };
+  if (before != spans_.end()) {
+    span.start = std::max(span.start, before->second.end);
+    if (before->second.offset == span.offset && uniformBetween(before->second.end - 1, span.start)) {
+      span.start = before->second.start;
+      spans_.erase(before);
+    }
+  }
+  if (after != spans_.end()) {
+    span.end = std::min(span.end, after->second.start);
+    if (after->second.offset == span.offset && uniformBetween(span.end - 1, after->second.start)) {
+      span.end = after->second.end;
+      spans_.erase(after);
+    }
+  }
+  spans_.emplace(span.start, span);
+  return recent = span;
+}
+
+SerialClock::SerialClock() {
+  // The system's breakdown reads the zone settings only when asked to.
+  tzset();
+}
+
+std::optional<SerialClock::Instant> SerialClock::instantOf(std::int64_t wallSeconds) {
+  // Mostly one offset holds from a day before the time to a day after it.
+  const std::optional<ZoneOffsets::Span> around = zone_.at(wallSeconds);
+  if (!around) return std::nullopt;
+  if (around->start <= wallSeconds - kProbeStep && wallSeconds + kProbeStep < around->end) {
+    return Instant{wallSeconds - around->offset, around->offset};
+  }
+  // Otherwise the offset before the one change of offset that can lie within a day of the time, and that
+  // change.
+  const std::optional<ZoneOffsets::Span> before = zone_.at(wallSeconds - kProbeStep);
+  if (!before) return std::nullopt;
+  for (std::int64_t change = before->end; change <= wallSeconds + kProbeStep;) {
+    const std::optional<ZoneOffsets::Span> next = zone_.at(change);
+    if (!next) return std::nullopt;
+    if (next->offset == before->offset) {
+      change = next->end;
+      continue;
+    }
+    // The clock reads past the change once it shows a time it did not show before, which for a skip is the
+    // end of the skipped times and for a repeat the end of the repeated ones; before that, the old offset
+    // holds, which moves a skipped time forward by the skip.
+    if (wallSeconds >= change + std::max(before->offset, next->offset)) {
+      return Instant{wallSeconds - next->offset, next->offset};
+    }
+    const std::int64_t seconds = wallSeconds - before->offset;
+    return Instant{seconds, seconds < change ? before->offset : next->offset};
+  }
+  return Instant{wallSeconds - before->offset, before->offset};
+}
+
+std::optional<CivilTime> SerialClock::localFields(std::int64_t epochSeconds) {
+  const std::optional<ZoneOffsets::Span> span = zone_.at(epochSeconds);
+  if (!span) return std::nullopt;
+  return civilFromEpochSeconds(epochSeconds + span->offset);
 }
 
 CivilTime SerialClock::localAfter(std::optional<std::int64_t>& base, int year, int month, int day,
                                   const SerialNumber& serial, std::int64_t& total) {
   const std::int64_t elapsed = elapsedMs(serial);
-  if (!base) base = localMidnightMs(year, month, day);
+  if (!base) {
+    const std::optional<Instant> midnight = instantOf(daysFromCivil(year, month, day) * 86400);
+    if (!midnight) outOfRange();
+    base = midnight->seconds * 1000;
+  }
   total = *base + elapsed;
   if (total > kMaxEpochMs || total < -kMaxEpochMs) outOfRange();
   const std::optional<CivilTime> local = localFields(floorDiv(total, 1000));
@@ -347,49 +425,18 @@ std::string serialTimeText(const SerialNumber& serial) { return SerialClock().ti
 
 std::string isoDateTimeText(std::string_view text) { return SerialClock().isoDateTimeText(text); }
 
-std::optional<std::int64_t> SerialClock::localToEpoch(std::int64_t year, std::int64_t month, std::int64_t day,
-                                                      std::int64_t hour, std::int64_t minute,
-                                                      std::int64_t second) {
-  // Fields that roll over, and days whose offset changes, go to the system.
-  const bool plain = month >= 1 && month <= 12 && day >= 1 && hour <= 23 && minute <= 59 && second <= 59 &&
-                     (day <= 28 || day <= daysFromCivil(year + (month == 12), month % 12 + 1, 1) -
-                                              daysFromCivil(year, month, 1));
-  if (!plain) return localToEpochSeconds(year, month, day, hour, minute, second);
-  const std::int64_t localDay = daysFromCivil(year, month, day);
-  Day& entry = localDays_[static_cast<std::size_t>(localDay) % localDays_.size()];
-  if (entry.day != localDay) {
-    // The day is uniform when one offset holds at its local midnight and at its last second; the offset at
-    // the same clock time in UTC is the first guess, the offset found at that guess's midnight the second.
-    entry = Day{localDay, false, 0};
-    std::optional<std::int64_t> guess = offsetAt(localDay * 86400);
-    for (int attempt = 0; attempt < 2 && guess; ++attempt) {
-      const std::int64_t midnight = localDay * 86400 - *guess;
-      const auto first = offsetAt(midnight);
-      const auto last = offsetAt(midnight + 86399);
-      if (first == guess && last == guess) {
-        entry = Day{localDay, true, *guess};
-        break;
-      }
-      guess = first;
-    }
-  }
-  if (!entry.uniform) return localToEpochSeconds(year, month, day, hour, minute, second);
-  return localDay * 86400 + hour * 3600 + minute * 60 + second - entry.offsetSeconds;
-}
-
 std::optional<CivilTime> SerialClock::fieldsOf(const IsoDateTime& iso) {
   if (iso.year > kMaxDays / 365 + 1 || iso.year < -(kMaxDays / 365 + 1)) return std::nullopt;
-  std::int64_t epochSeconds = 0;
-  if (iso.utc) {
-    epochSeconds = utcEpochSeconds(iso);
-  } else {
-    const auto local = localToEpoch(iso.year, iso.month, iso.day, iso.hour, iso.minute, iso.second);
-    if (!local) return std::nullopt;
-    epochSeconds = *local;
+  const std::int64_t fieldSeconds = fieldEpochSeconds(iso);
+  std::int64_t epochSeconds = fieldSeconds, offset = 0;
+  if (!iso.utc) {
+    const std::optional<Instant> instant = instantOf(fieldSeconds);
+    if (!instant) return std::nullopt;
+    epochSeconds = instant->seconds;
+    offset = instant->offset;
   }
   if (epochSeconds > kMaxEpochUs / 1000000 || epochSeconds < -kMaxEpochUs / 1000000) return std::nullopt;
-  if (iso.utc) return civilFromEpochSeconds(epochSeconds);
-  return localFields(epochSeconds);
+  return civilFromEpochSeconds(epochSeconds + offset);
 }
 
 std::string SerialClock::isoDateTimeText(std::string_view text) {

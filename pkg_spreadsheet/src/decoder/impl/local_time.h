@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,30 +26,46 @@ struct CivilTime {
 
 struct IsoDateTime;
 
-// Converts serial numbers and ISO texts for one decoding. The system's lookup of a local time by its fields
-// rereads the zone settings on every call, so it runs only for the local midnights that serials start from
-// and for times on days whose offset changes; every other conversion is arithmetic over the zone's offset
-// on that day, found by a few local-time breakdowns once per day met.
+// The local zone's offset from UTC, kept by span of time between two changes of offset. A span is learnt
+// from the system's local-time breakdown at the ends of whole days (changes of offset on record lie at
+// least four days apart), with a binary search for the second where the offset changes within a day;
+// spans with one offset that meet or lie a few days apart join. Dates over a few spans cost about one probe
+// per day they cover, once, and no more as they repeat in any order; the answers never depend on the order.
+class ZoneOffsets {
+ public:
+  // Seconds since the epoch [start, end) with one offset from UTC, in seconds.
+  struct Span {
+    std::int64_t start = 0, end = 0, offset = 0;
+  };
+  // The span around `seconds`; none when the system cannot break that time down.
+  std::optional<Span> at(std::int64_t seconds);
+
+ private:
+  std::map<std::int64_t, Span> spans_;  // disjoint, by start
+  // The span last found around a day, by day modulo the size: most look-ups end here, without a search.
+  std::array<Span, 64> recent_{};
+};
+
+// Converts serial numbers and ISO texts for one decoding, in the zone set when it starts. A local
+// wall-clock time is settled without the system's stateful lookup by fields, so every answer is the same
+// whatever was converted before: a time skipped by a change of offset moves forward by the change, and a
+// time that occurs twice takes its first occurrence (in both, the offset in force before the change).
 class SerialClock {
  public:
+  SerialClock();
   std::string dateTimeText(const SerialNumber& serial);
   std::string timeText(const SerialNumber& serial);
   // As isoDateTimeText below.
   std::string isoDateTimeText(std::string_view text);
 
  private:
-  // Seconds since the epoch of a local wall-clock time, settled like the system's lookup (fields out of
-  // range roll over, a time in a gap moves on); none when the system cannot represent it.
-  std::optional<std::int64_t> localToEpoch(std::int64_t year, std::int64_t month, std::int64_t day,
-                                           std::int64_t hour, std::int64_t minute, std::int64_t second);
-
-  // The zone's offset over one UTC day, when it is the same all day; days with a change of offset take
-  // the system's local-time breakdown second by second.
-  struct Day {
-    std::int64_t day = INT64_MIN;
-    bool uniform = false;
-    std::int64_t offsetSeconds = 0;
+  // An instant, in seconds since the epoch, and the zone's offset at it.
+  struct Instant {
+    std::int64_t seconds = 0, offset = 0;
   };
+  // The instant a local wall-clock time (seconds since 1970-01-01T00:00 on the local clock) names, settled
+  // as the class comment says; none when the system cannot break the times around it down.
+  std::optional<Instant> instantOf(std::int64_t wallSeconds);
   std::optional<CivilTime> localFields(std::int64_t epochSeconds);
   // The fields, in local time or in UTC as `iso` asks, of the time it names, fields out of range rolled
   // over; none when the time lies outside the range a date-time can hold.
@@ -59,9 +76,7 @@ class SerialClock {
                        const SerialNumber& serial, std::int64_t& total);
 
   std::optional<std::int64_t> dateBaseMs_, timeBaseMs_;
-  std::array<Day, 256> days_{};
-  // By local day (days since 1970 of the local date): the same offset all local day, or not.
-  std::array<Day, 1024> localDays_{};
+  ZoneOffsets zone_;
 };
 
 // Local midnight of 30 December 1899 plus the serial's elapsed time (days x 86,400,000 ms, truncated toward
