@@ -356,6 +356,13 @@ TEST(DecodeErrorPlaceTest, CellErrorsNameMemberSheetAndCell) {
                     "</table:table-row><table:table-row><table:table-cell office:value-type=\"date\" "
                     "office:date-value=\"soon\"/></table:table-row>")),
        "Invalid date format: 'soon' (member 'content.xml', table 'T', cell A5)"},
+      // Input texts past 100 characters are quoted cut, with their length.
+      {"xlsx long number and sheet name",
+       test::xlsxBytes({{std::string(150, 's'),
+                         "<row r=\"1\"><c r=\"A1\"><v>" + std::string(5000, '9') + "x</v></c></row>"}}),
+       "Invalid number: '" + std::string(100, '9') + "\u2026' (5001 characters) (member " +
+           "'xl/worksheets/sheet1.xml', sheet '" + std::string(100, 's') +
+           "\u2026' (150 characters), cell A1)"},
   };
   const test::ScopedTimeZone zone("UTC");
   for (const Case& c : cases) {

@@ -442,7 +442,7 @@ std::optional<CivilTime> SerialClock::fieldsOf(const IsoDateTime& iso) {
 std::string SerialClock::isoDateTimeText(std::string_view text) {
   const std::optional<IsoDateTime> iso = parseIsoDateTime(text);
   const std::optional<CivilTime> fields = iso ? fieldsOf(*iso) : std::nullopt;
-  if (!fields) throw FormatException("Invalid date format: '" + std::string(text) + "'");
+  if (!fields) throw FormatException("Invalid date format: " + text::quoteInput(text));
   return formatDateTime(*fields, iso->micros / 1000, iso->micros % 1000, iso->utc);
 }
 
