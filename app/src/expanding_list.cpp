@@ -33,6 +33,15 @@ Row converted(const Row& row) {
   return out;
 }
 
+// A copy of `row`. Filling a reserved row frees what it took when a cell's copy runs out of memory; the
+// copy constructor of libc++ 14 does not.
+Row copyOf(const Row& row) {
+  Row copy;
+  copy.reserve(row.size());
+  copy.assign(row.begin(), row.end());
+  return copy;
+}
+
 bool isEmpty(const std::string& cell) { return cell.empty(); }
 
 // The lowest set bit of a Fenwick tree index i: how many entries node i sums, ending with its own. Adding
@@ -160,7 +169,7 @@ class ExpandingList::Blocks {
             }
             return;
           }
-          std::vector<std::string> cells = version(b, entry.version == 0 ? 0 : entry.version - 1);
+          std::vector<std::string> cells = copyOf(version(b, entry.version == 0 ? 0 : entry.version - 1));
           if (!entry.label.empty()) cells[kLabel] = std::move(entry.label);
           copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
         });
@@ -173,7 +182,7 @@ class ExpandingList::Blocks {
         sheet.setCell(static_cast<std::int64_t>(b), kLabelColumn, headLabel);
       }
       for (std::size_t i = entries.size(); i-- > 1;) {
-        std::vector<std::string> cells = rows_[b];
+        std::vector<std::string> cells = copyOf(rows_[b]);
         if (!entries[i].label.empty()) cells[kLabel] = std::move(entries[i].label);
         copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
       }

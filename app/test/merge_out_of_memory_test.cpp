@@ -68,16 +68,17 @@ struct Inputs {
 };
 
 TEST(MergeOutOfMemory, EndsInTheClearErrorAtEveryAllocation) {
-  // A soft hyphen before a blank changes the row again when it is copied, so its copies keep versions.
+  // A soft hyphen before a blank changes the row again when it is copied, so its copies keep versions;
+  // texts too long to sit inside a string allocate when copied.
   const std::vector<Inputs> cases{
       {"small lists",
        test::tsv({{"Nr", "Plaats", "Winkel", "Dozen"},
                   {"1", "Stad", "Shop (101)", ""},
-                  {"2", "Dorp", "Store (1234)", ""},
+                  {"2", "Dorp aan de lange rivier", "Store with a longer name (1234)", ""},
                   {"3", "Stad", "Other\xc2\xad (555)", "x"},
-                  {"4", "Stad", "Last (999)", ""}}),
+                  {"4", "Stad", "Last (999)", "a note longer than a short text"}}),
        test::xlsxOf({{"Code", "Naam", "Dozen"},
-                     {"X1234", "Store", "3"},
+                     {"X1234", "Store with a longer name", "3"},
                      {"X555", "Other\xc2\xad", "2"},
                      {"X999", "Last", "2.5"},
                      {"X101", "Shop", "1"},
