@@ -95,11 +95,13 @@ TEST(OutOfMemory, DecodingEndsInTheClearErrorAtEveryAllocation) {
                                    R"(<row r="3"><c r="A3" t="b"><v>1</v></c><c r="B3" s="2">)"
                                    R"(<v>45000.5</v></c><c r="D3"><v>-2.5</v></c></row>)"},
                         {"Empty", ""}},
-                       styles, "<sst><si><t>code</t></si></sst>")},
+                       styles, "<sst><si><t>a code longer than a short text</t></si></sst>")},
       {"ods",
        test::odsBytes(
            R"(<table:table table:name="Stores"><table:table-row><table:table-cell office:value-type="string">)"
-           R"(<text:p>code</text:p></table:table-cell><table:table-cell table:style-name="red" )"
+           R"(<text:p>code</text:p></table:table-cell><table:table-cell table:number-columns-repeated="2" )"
+           R"(office:value-type="string"><text:p>a text longer than a short one</text:p></table:table-cell>)"
+           R"(<table:table-cell table:style-name="red" )"
            R"(office:value-type="float" office:value="3"/></table:table-row><table:table-row )"
            R"(table:number-rows-repeated="2"><table:table-cell table:number-columns-repeated="2" )"
            R"(office:value-type="date" office:date-value="2024-05-01"/></table:table-row></table:table>)",
@@ -108,6 +110,7 @@ TEST(OutOfMemory, DecodingEndsInTheClearErrorAtEveryAllocation) {
       {"xlsx written by xlsxwriter", fixture("xlsxwriter_values.xlsx")},
       {"ods written by LibreOffice", fixture("libreoffice_values.ods")},
   };
+  // Texts too long to sit inside a string allocate when copied; repeated cells and rows are copied.
   for (const Input& input : inputs) {
     const std::string expected = describe(*SpreadsheetDecoder::decodeBytes(input.bytes));
     const auto start = std::chrono::steady_clock::now();
