@@ -106,6 +106,8 @@ void countXmlAllocations() {
   pugi::set_memory_management_functions(countedXmlTake, countedXmlGive);
 }
 
+bool xmlAllocationsCounted() { return pugi::get_memory_allocation_function() == countedXmlTake; }
+
 }  // namespace qv::test
 
 // The global allocation functions, every form, over malloc and free.

@@ -15,11 +15,12 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qv::test {
@@ -61,6 +62,8 @@ std::int64_t liveAllocations() noexcept;
 // before the wrap must be freed before it (a run of the code under test leaves none). Calling it again
 // does nothing unless the hooks were replaced since.
 void countXmlAllocations();
+// True while the wrapped hooks are pugixml's.
+bool xmlAllocationsCounted();
 
 // What one walk over the allocation points of an operation found.
 struct AllocationWalk {
@@ -73,7 +76,8 @@ struct AllocationWalk {
 // allocation. Each run is judged by `judge(const Result* result, const std::exception_ptr& error)`: the
 // result of a run that returned (null when it threw) and what a run threw; it returns "" when the run
 // ended as it should, else what went wrong. std::bad_alloc escaping and blocks not freed once the result
-// and the error are gone are faults whatever the judge says. Stops with a fault after `maxPoints` runs.
+// and the error are gone are faults whatever the judge says, and so are XML hooks replaced on the way. Stops
+// with a fault after `maxPoints` runs.
 template <typename Operation, typename Judge>
 AllocationWalk failEachAllocation(Operation&& operation, Judge&& judge, std::uint64_t maxPoints = 200'000) {
   using Result = std::decay_t<std::invoke_result_t<Operation&>>;
@@ -82,13 +86,15 @@ AllocationWalk failEachAllocation(Operation&& operation, Judge&& judge, std::uin
   AllocationWalk walk;
   for (std::uint64_t n = 1;; ++n) {
     const std::int64_t before = liveAllocations();
-    std::optional<Result> result;
+    std::unique_ptr<Result> result;
     std::exception_ptr error;
     bool reached = false;
     {
       const FailingAllocation failing(n);
       try {
-        result.emplace(operation());
+        Result value = operation();
+        const UncountedAllocations keeping;
+        result = std::make_unique<Result>(std::move(value));
       } catch (...) {
         error = std::current_exception();
       }
@@ -103,8 +109,7 @@ AllocationWalk failEachAllocation(Operation&& operation, Judge&& judge, std::uin
       } catch (...) {
       }
     }
-    std::string fault =
-        escaped ? std::string("std::bad_alloc escaped") : judge(result ? &*result : nullptr, error);
+    std::string fault = escaped ? std::string("std::bad_alloc escaped") : judge(result.get(), error);
     result.reset();
     error = nullptr;
     if (fault.empty()) {
@@ -114,6 +119,9 @@ AllocationWalk failEachAllocation(Operation&& operation, Judge&& judge, std::uin
     if (!fault.empty()) walk.faults.push_back("allocation " + std::to_string(n) + ": " + fault);
     if (!reached) {
       walk.points = n - 1;
+      // Code that installs its XML hooks on every run would leave them uncounted.
+      if (!xmlAllocationsCounted())
+        walk.faults.push_back("pugixml's allocation hooks were replaced during the walk");
       return walk;
     }
     if (n == maxPoints) {
