@@ -33,13 +33,17 @@ Row converted(const Row& row) {
   return out;
 }
 
-// A copy of `row`. Filling a reserved row frees what it took when a cell's copy runs out of memory; the
-// copy constructor of libc++ 14 does not.
+// A copy of `row` that frees what it took when a cell's copy runs out of memory. libc++ 14's copy
+// constructor does not, so there the row is filled after reserving; libstdc++'s does.
 Row copyOf(const Row& row) {
+#if defined(_LIBCPP_VERSION)
   Row copy;
   copy.reserve(row.size());
   copy.assign(row.begin(), row.end());
   return copy;
+#else
+  return row;
+#endif
 }
 
 bool isEmpty(const std::string& cell) { return cell.empty(); }
