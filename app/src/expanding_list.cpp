@@ -34,6 +34,19 @@ Row converted(const Row& row) {
   return out;
 }
 
+// A copy of `row` that frees what it took when a cell's copy runs out of memory. libc++ 14's copy
+// constructor does not, so there the row is filled after reserving; libstdc++'s does.
+Row copyOf(const Row& row) {
+#if defined(_LIBCPP_VERSION)
+  Row copy;
+  copy.reserve(row.size());
+  copy.assign(row.begin(), row.end());
+  return copy;
+#else
+  return row;
+#endif
+}
+
 bool isEmpty(const std::string& cell) { return cell.empty(); }
 
 bool endsWith(std::string_view text, std::string_view end) {
@@ -197,7 +210,7 @@ class ExpandingList::Blocks {
     const std::size_t last = tree.size() - 1;
     tree.forEach([&](Entry& entry) {
       if (offset++ == last) return relabelOwnRow(sheet, b, entry.label);
-      std::vector<std::string> cells = version(b, entry.version == 0 ? 0 : entry.version - 1);
+      std::vector<std::string> cells = copyOf(version(b, entry.version == 0 ? 0 : entry.version - 1));
       if (!entry.label.empty()) cells[kLabel] = std::move(entry.label);
       copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
     });
@@ -209,7 +222,7 @@ class ExpandingList::Blocks {
     if (entries.empty()) return;
     relabelOwnRow(sheet, b, entries.front().label);
     for (std::size_t i = entries.size(); i-- > 1;) {
-      std::vector<std::string> cells = rows_[b];
+      std::vector<std::string> cells = copyOf(rows_[b]);
       if (!entries[i].label.empty()) cells[kLabel] = std::move(entries[i].label);
       copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
     }

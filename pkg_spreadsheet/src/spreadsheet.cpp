@@ -183,6 +183,8 @@ void Spreadsheet::parseDelimitedText(const std::string& file) { store(detail::re
 
 std::vector<std::string> Spreadsheet::writeSync(const std::string& path) const {
   std::vector<std::string> written;
+  // Room for every name first: once a file is in place, keeping its name must not run out of memory.
+  written.reserve(sheets_.size());
   for (const auto& [name, sheet] : sheets_) {
     const std::string base = FileExtension::getName(path, false);
     const std::string separator = FileExtension::pathSeparator();

@@ -263,7 +263,7 @@ OdsDecoder::DecodedRow OdsDecoder::decodeRow(pugi::xml_node row, TableState& sta
     const std::uint64_t text = textBytesOf(cellValues[i]);
     if (text > 0) budget_.charge(text * static_cast<std::uint64_t>(repeat));
     decoded.textBytes += text * static_cast<std::uint64_t>(repeat);
-    values.insert(values.end(), static_cast<std::size_t>(repeat - 1), cellValues[i]);
+    appendCopies(values, static_cast<std::size_t>(repeat - 1), cellValues[i]);
     values.push_back(std::move(cellValues[i]));
     decoded.styleRuns.emplace_back(style, static_cast<std::size_t>(repeat));
     if (present) decoded.filledLength = static_cast<std::int64_t>(values.size());
@@ -293,11 +293,11 @@ void OdsDecoder::appendRow(DecodedRow& row, bool keep, TableState& state) {
   styles.reserve(row.values.size());
   for (const auto& [style, count] : row.styleRuns) styles.insert(styles.end(), count, state.refOf(*style));
   for (std::int64_t copy = 1; copy < repeat; ++copy) {
-    table.rows.push_back(row.values);
+    table.rows.push_back(copyOfRow(row.values));
     table.rowStyles.push_back(styles);
   }
   if (keep)
-    table.rows.push_back(row.values);
+    table.rows.push_back(copyOfRow(row.values));
   else
     table.rows.push_back(std::move(row.values));
   table.rowStyles.push_back(std::move(styles));

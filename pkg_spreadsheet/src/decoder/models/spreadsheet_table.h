@@ -8,6 +8,7 @@
 //     }
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,20 @@ namespace qv {
 
 // A decoded cell value; monostate is "absent".
 using CellValue = std::variant<std::monostate, std::string, std::int64_t, double, bool>;
+
+// Copies of cell values by assignment. When the copy of a text runs out of memory, the copy constructor of
+// std::variant in gcc 12's library crashes; assignment builds the text before it touches the target, so
+// the failure stays an ordinary std::bad_alloc.
+inline void appendCopies(std::vector<CellValue>& values, std::size_t count, const CellValue& value) {
+  const std::size_t size = values.size();
+  values.resize(size + count);
+  std::fill(values.begin() + static_cast<std::ptrdiff_t>(size), values.end(), value);
+}
+inline std::vector<CellValue> copyOfRow(const std::vector<CellValue>& row) {
+  std::vector<CellValue> copy(row.size());
+  std::copy(row.begin(), row.end(), copy.begin());
+  return copy;
+}
 
 // A style entry of rowStyles: kNoStyle, or 1 + an index into SpreadsheetTable::styles. Cells share the few
 // distinct styles of a table, so a style entry costs four bytes instead of two texts.

@@ -1,0 +1,162 @@
+// Memory running out at every allocation of a small reading: each run ends in the clear out-of-memory error
+// or with the same result as a reading with memory to spare; never with std::bad_alloc, another error, a
+// crash or a block left behind. Runs in an executable of its own, whose global allocator can fail.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pkg_core/pkg_core.h"
+#include "pkg_spreadsheet/pkg_spreadsheet.h"
+#include "pkg_spreadsheet/src/decoder/decoder_base.h"
+#include "pkg_spreadsheet/test/decoder/test_archive.h"
+#include "test_support/failing_allocator.h"
+#include "test_support/temp_dir.h"
+
+namespace qv {
+namespace {
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(QV_FIXTURES_DIR) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The out-of-memory errors say that the input is too large and that memory ran out.
+bool saysOutOfMemory(std::string_view message) {
+  const std::size_t tooLarge = message.find("too large");
+  return tooLarge != std::string_view::npos && message.find("memory", tooLarge) != std::string_view::npos;
+}
+
+// Everything a decoding gives, as one text.
+std::string describe(const SpreadsheetDecoder& decoder) {
+  std::string out;
+  for (const auto& [name, table] : decoder.tables()) {
+    out += "[" + name + "] " + std::to_string(table.maxRows) + "x" + std::to_string(table.maxCols) + "\n";
+    for (const auto& row : test::values(table)) {
+      for (const auto& cell : row) out += cell + "\t";
+      out += "\n";
+    }
+    for (const auto& row : test::backgrounds(table)) {
+      for (const auto& cell : row) out += cell + "\t";
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+// Everything a reading gives, as one text.
+std::string describe(const Spreadsheet& spreadsheet) {
+  std::string out;
+  for (const std::string& name : spreadsheet.getSheets()) {
+    const auto sheet = spreadsheet.getSheet(name);
+    out += "[" + name + "]\n";
+    for (const auto& row : sheet->data()) {
+      for (const auto& cell : row) out += cell + "\t";
+      out += "\n";
+    }
+    for (const auto& row : sheet->style()) {
+      for (std::size_t i = 0; i < row.size(); ++i) out += row[i].toString() + "\t";
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+// Reports what one walk found.
+void expectClean(const test::AllocationWalk& walk, const std::string& label,
+                 std::chrono::steady_clock::duration took) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+  std::printf("%s: %llu allocation points, %lld ms\n", label.c_str(),
+              static_cast<unsigned long long>(walk.points), static_cast<long long>(ms));
+  EXPECT_GT(walk.points, 0u) << label;
+  EXPECT_EQ(walk.faults, std::vector<std::string>{}) << label;
+}
+
+struct Input {
+  std::string label;
+  std::string bytes;
+};
+
+TEST(OutOfMemory, DecodingEndsInTheClearErrorAtEveryAllocation) {
+  const std::string styles =
+      "<styleSheet><fills><fill><patternFill/></fill><fill><patternFill patternType=\"solid\"><fgColor "
+      "rgb=\"FFFF0000\"/></patternFill></fill></fills><cellXfs><xf/><xf fillId=\"1\"/><xf "
+      "numFmtId=\"14\"/></cellXfs></styleSheet>";
+  const std::vector<Input> inputs{
+      {"xlsx",
+       test::xlsxBytes({{"Stores", R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr">)"
+                                   R"(<is><t>name</t></is></c><c r="C1" s="1"><v>3</v></c></row>)"
+                                   R"(<row r="3"><c r="A3" t="b"><v>1</v></c><c r="B3" s="2">)"
+                                   R"(<v>45000.5</v></c><c r="D3"><v>-2.5</v></c></row>)"},
+                        {"Empty", ""}},
+                       styles, "<sst><si><t>a code longer than a short text</t></si></sst>")},
+      {"ods",
+       test::odsBytes(
+           R"(<table:table table:name="Stores"><table:table-row><table:table-cell office:value-type="string">)"
+           R"(<text:p>code</text:p></table:table-cell><table:table-cell table:number-columns-repeated="2" )"
+           R"(office:value-type="string"><text:p>a text longer than a short one</text:p></table:table-cell>)"
+           R"(<table:table-cell table:style-name="red" )"
+           R"(office:value-type="float" office:value="3"/></table:table-row><table:table-row )"
+           R"(table:number-rows-repeated="2"><table:table-cell table:number-columns-repeated="2" )"
+           R"(office:value-type="date" office:date-value="2024-05-01"/></table:table-row></table:table>)",
+           R"(<style:style style:name="red" style:family="table-cell"><style:table-cell-properties )"
+           R"(fo:background-color="#ff0000"/></style:style>)")},
+      {"xlsx written by xlsxwriter", fixture("xlsxwriter_values.xlsx")},
+      {"ods written by LibreOffice", fixture("libreoffice_values.ods")},
+  };
+  // Texts too long to sit inside a string allocate when copied; repeated cells and rows are copied.
+  for (const Input& input : inputs) {
+    const std::string expected = describe(*SpreadsheetDecoder::decodeBytes(input.bytes));
+    const auto start = std::chrono::steady_clock::now();
+    const auto walk =
+        test::failEachAllocation([&] { return SpreadsheetDecoder::decodeBytes(input.bytes); },
+                                 [&](const std::unique_ptr<SpreadsheetDecoder>* result,
+                                     const std::exception_ptr& error) -> std::string {
+                                   if (result)
+                                     return describe(**result) == expected ? "" : "a different result";
+                                   return test::unexpectedError<FormatException>(error, saysOutOfMemory);
+                                 });
+    expectClean(walk, input.label, std::chrono::steady_clock::now() - start);
+  }
+}
+
+TEST(OutOfMemory, ReadingAFileEndsInTheClearErrorAtEveryAllocation) {
+  test::useTestHome();
+  const test::TempDir dir;
+  const std::vector<Input> inputs{
+      {"list.tsv", "Nr\tPlaats\tWinkel\n1\tStad\tShop (101)\n2\t\"Dorp\"\tShop (102)\n"},
+      {"latin1.tsv", "Nr\tPlaats\n1\tK\xf6ln\n"},
+      {"list.csv", "Nr,Plaats\n1,\"Stad, Oost\"\n"},
+      {"values.xlsx", fixture("xlsxwriter_values.xlsx")},
+      {"values.ods", fixture("libreoffice_values.ods")},
+  };
+  for (const Input& input : inputs) {
+    const std::string path = dir.write(input.label, input.bytes).string();
+    auto read = [&] {
+      auto spreadsheet = [&] {
+        const test::UncountedAllocations setUp;
+        return std::make_unique<Spreadsheet>(path);
+      }();
+      spreadsheet->readSync();
+      return spreadsheet;
+    };
+    const std::string expected = describe(*read());
+    const auto start = std::chrono::steady_clock::now();
+    const auto walk = test::failEachAllocation(
+        read,
+        [&](const std::unique_ptr<Spreadsheet>* result, const std::exception_ptr& error) -> std::string {
+          if (result) return describe(**result) == expected ? "" : "a different result";
+          return test::unexpectedError<FormatException>(error, saysOutOfMemory);
+        });
+    expectClean(walk, input.label, std::chrono::steady_clock::now() - start);
+  }
+}
+
+}  // namespace
+}  // namespace qv
