@@ -174,9 +174,14 @@ void Spreadsheet::parseWithSpreadsheetDecoder(const std::string& file) {
   // One budget for the whole reading: the file's bytes, the decoding and the sheets built from its tables.
   detail::DecodeBudget budget(detail::DecodeLimits::forInputSize(bytes.size()));
   budget.charge(bytes.capacity());
-  const auto decoder = SpreadsheetDecoder::decodeBytes(bytes, budget);
-  for (auto& [name, table] : decoder->tables())
-    store(detail::sheetFromTable(name, std::move(table), &budget));
+  try {
+    const auto decoder = SpreadsheetDecoder::decodeBytes(bytes, budget);
+    for (auto& [name, table] : decoder->tables())
+      store(detail::sheetFromTable(name, std::move(table), &budget));
+  } catch (const detail::BudgetExceeded& e) {
+    // The decoder knows the member and sheet that went past the budget; the file is known here.
+    throw detail::BudgetExceeded(text::quoteInput(file) + ": " + e.what());
+  }
 }
 
 void Spreadsheet::parseDelimitedText(const std::string& file) { store(detail::readDelimitedText(file)); }

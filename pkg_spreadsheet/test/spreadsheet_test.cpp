@@ -14,6 +14,7 @@
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 #include "pkg_spreadsheet/src/memory_budget.h"
+#include "test_support/office_skeleton.h"
 #include "test_support/temp_dir.h"
 
 namespace qv {
@@ -319,6 +320,23 @@ TEST_F(SpreadsheetTest, DecodedTablesBecomeSheetsWithinTheBudget) {
     EXPECT_EQ(std::string(e.what()), "Workbook is too large: reading it needs more than " +
                                          std::to_string(need - 1) + " bytes of memory (sheet 'T')");
   }
+}
+
+// Past the memory budget, readSync names the file as well as the member and sheet, and keeps earlier sheets.
+TEST_F(SpreadsheetTest, AWorkbookPastTheBudgetIsNamedByItsFile) {
+  writeFile("far.xlsx", test::xlsxBytes({{"S", R"(<row r="1"><c r="A1"><v>1</v></c></row>)"
+                                               R"(<row r="1048576"><c r="AF1048576"><v>1</v></c></row>)"}}));
+  Spreadsheet book("far.xlsx");
+  try {
+    book.readSync();
+    ADD_FAILURE() << "no error";
+  } catch (const FormatException& e) {
+    const std::string message = e.what();
+    EXPECT_TRUE(message.starts_with("'far.xlsx': Workbook is too large: reading it needs more than "))
+        << message;
+    EXPECT_NE(message.find("(member 'xl/worksheets/sheet1.xml', sheet 'S')"), std::string::npos) << message;
+  }
+  EXPECT_TRUE(book.getSheets().empty());
 }
 
 TEST_F(SpreadsheetTest, ReadsOfficeWorkbooksInSheetOrder) {

@@ -48,7 +48,7 @@ std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::decodeBytes(std::string_
     return newSpreadsheetDecoder(archive, budget);
   } catch (const std::bad_alloc&) {
     // Whatever was built is gone by now, so the error itself has room.
-    throw FormatException(budget.outOfMemoryMessage());
+    throw detail::BudgetExceeded(budget.outOfMemoryMessage());
   }
 }
 
