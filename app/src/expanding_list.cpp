@@ -1,4 +1,4 @@
-#include "app/src/expanding_list.h"
+#include "expanding_list.h"
 
 #include <algorithm>
 #include <deque>
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "app/src/row_tree.h"
-#include "app/src/store_finder.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
+#include "row_tree.h"
+#include "store_finder.h"
 
 namespace qv {
 namespace {

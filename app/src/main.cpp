@@ -1,6 +1,6 @@
-#include "app/src/main.h"
+#include "main.h"
 
-#include "app/src/my_app.h"
+#include "my_app.h"
 #include "platform/ui/ui.h"
 
 namespace qv {

@@ -1,4 +1,4 @@
-#include "app/src/merge_action.h"
+#include "merge_action.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include <ostream>
 #include <utility>
 
-#include "app/src/merge_paths.h"
-#include "app/src/row_cell.h"
-#include "app/src/store_finder.h"
+#include "merge_paths.h"
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
+#include "row_cell.h"
+#include "store_finder.h"
 
 namespace qv {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/app_limits.h"
-#include "app/src/expanding_list.h"
+#include "app_limits.h"
+#include "expanding_list.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
-#include "app/src/my_app.h"
+#include "my_app.h"
 
-#include "app/src/my_home_page.h"
+#include "my_home_page.h"
 #include "platform/ui/ui.h"
 
 namespace qv {

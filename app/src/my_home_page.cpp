@@ -1,6 +1,6 @@
-#include "app/src/my_home_page.h"
+#include "my_home_page.h"
 
-#include "app/src/my_home_page_state.h"
+#include "my_home_page_state.h"
 #include "pkg_widgets/pkg_widgets.h"
 #include "platform/ui/ui.h"
 

@@ -1,6 +1,6 @@
-#include "app/src/my_home_page_state.h"
+#include "my_home_page_state.h"
 
-#include "app/src/merge_action.h"
+#include "merge_action.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "app/src/row_tree.h"
+#include "row_tree.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "app/src/store_finder.h"
+#include "store_finder.h"
 
-#include "app/src/row_cell.h"
 #include "pkg_core/pkg_core.h"
+#include "row_cell.h"
 
 namespace qv {
 namespace {

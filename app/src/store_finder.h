@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/src/substring_index.h"
+#include "substring_index.h"
 
 namespace qv {
 

@@ -1,10 +1,10 @@
-#include "app/src/substring_index.h"
+#include "substring_index.h"
 
 #include <algorithm>
 #include <limits>
 #include <numeric>
 
-#include "app/src/app_limits.h"
+#include "app_limits.h"
 #include "pkg_core/pkg_core.h"
 
 namespace qv {

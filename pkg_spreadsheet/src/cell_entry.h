@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "pkg_spreadsheet/src/sheet.h"
+#include "sheet.h"
 
 namespace qv::detail {
 

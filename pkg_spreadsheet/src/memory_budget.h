@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "pkg_spreadsheet/src/decoder/models/spreadsheet_table.h"
-#include "pkg_spreadsheet/src/limits.h"
-#include "pkg_spreadsheet/src/vo/style.h"
+#include "decoder/models/spreadsheet_table.h"
+#include "limits.h"
+#include "vo/style.h"
 
 namespace qv::detail {
 

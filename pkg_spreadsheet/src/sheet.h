@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pkg_spreadsheet/src/vo/index.h"
-#include "pkg_spreadsheet/src/vo/style.h"
+#include "vo/index.h"
+#include "vo/style.h"
 
 namespace qv {
 

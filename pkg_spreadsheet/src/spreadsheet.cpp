@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/spreadsheet.h"
+#include "spreadsheet.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,13 +7,13 @@
 #include <unordered_map>
 #include <variant>
 
+#include "decoder/decoder_base.h"
+#include "decoder/impl/decode_budget.h"
+#include "input_formats.h"
+#include "limits.h"
+#include "memory_budget.h"
 #include "pkg_core/pkg_core.h"
-#include "pkg_spreadsheet/src/decoder/decoder_base.h"
-#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
-#include "pkg_spreadsheet/src/input_formats.h"
-#include "pkg_spreadsheet/src/limits.h"
-#include "pkg_spreadsheet/src/memory_budget.h"
-#include "pkg_spreadsheet/src/util/delimited_text_reader.h"
+#include "util/delimited_text_reader.h"
 
 namespace qv {
 

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "pkg_spreadsheet/src/decoder/models/spreadsheet_table.h"
-#include "pkg_spreadsheet/src/sheet.h"
+#include "decoder/models/spreadsheet_table.h"
+#include "sheet.h"
 
 namespace qv {
 

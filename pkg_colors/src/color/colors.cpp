@@ -1,4 +1,4 @@
-#include "pkg_colors/src/color/colors.h"
+#include "colors.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -12,14 +12,14 @@
 #include <string>
 #include <string_view>
 
-#include "pkg_colors/src/color/p_cmyk_coated.h"
-#include "pkg_colors/src/color/p_cmyk_uncoated.h"
-#include "pkg_colors/src/color/p_guide_coated.h"
-#include "pkg_colors/src/color/p_guide_uncoated.h"
-#include "pkg_colors/src/color/p_named.h"
-#include "pkg_colors/src/color/p_ral.h"
-#include "pkg_colors/src/models/rgb.h"
-#include "pkg_colors/src/vo/color_table.h"
+#include "../models/rgb.h"
+#include "../vo/color_table.h"
+#include "p_cmyk_coated.h"
+#include "p_cmyk_uncoated.h"
+#include "p_guide_coated.h"
+#include "p_guide_uncoated.h"
+#include "p_named.h"
+#include "p_ral.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "pkg_colors/src/color/p_cmyk_coated.h"
+#include "p_cmyk_coated.h"
 
 namespace qv {
 
@@ -7,7 +7,7 @@ namespace {
 // The rows in colour-table order, which is page-row order but for page 98; scripts/gen-guide-tables
 // writes them.
 constexpr ColorRow aCMYK_COATED[] = {
-#include "pkg_colors/src/color/p_cmyk_coated_data.inc"
+#include "p_cmyk_coated_data.inc"
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 // to 9 of page 98, whose long names write the row with one digit ("P 098-1 C").
 #pragma once
 
-#include "pkg_colors/src/vo/color_table.h"
+#include "../vo/color_table.h"
 
 namespace qv {
 

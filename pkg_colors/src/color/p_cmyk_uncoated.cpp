@@ -1,4 +1,4 @@
-#include "pkg_colors/src/color/p_cmyk_uncoated.h"
+#include "p_cmyk_uncoated.h"
 
 namespace qv {
 
@@ -6,7 +6,7 @@ namespace {
 
 // The rows in colour-table order, which is page-row order; scripts/gen-guide-tables writes them.
 constexpr ColorRow aCMYK_UNCOATED[] = {
-#include "pkg_colors/src/color/p_cmyk_uncoated_data.inc"
+#include "p_cmyk_uncoated_data.inc"
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 // names ("P 1-1 U" to "P 179-16 U") are the lookup keys; long names pad page and row ("P 001-01 U").
 #pragma once
 
-#include "pkg_colors/src/vo/color_table.h"
+#include "../vo/color_table.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "pkg_colors/src/color/p_guide_coated.h"
+#include "p_guide_coated.h"
 
 namespace qv {
 
@@ -6,7 +6,7 @@ namespace {
 
 // The rows in colour-table order; scripts/gen-guide-tables writes them.
 constexpr ColorRow aGUIDE_COATED[] = {
-#include "pkg_colors/src/color/p_guide_coated_data.inc"
+#include "p_guide_coated_data.inc"
 };
 
 }  // namespace

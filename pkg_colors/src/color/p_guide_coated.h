@@ -2,7 +2,7 @@
 // "7771 C", long names padded to four digits: "0100 C") and 46 named ones ("Black 7 C", "Warm Gray 1 C").
 #pragma once
 
-#include "pkg_colors/src/vo/color_table.h"
+#include "../vo/color_table.h"
 
 namespace qv {
 

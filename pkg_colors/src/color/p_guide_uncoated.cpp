@@ -1,4 +1,4 @@
-#include "pkg_colors/src/color/p_guide_uncoated.h"
+#include "p_guide_uncoated.h"
 
 namespace qv {
 
@@ -6,7 +6,7 @@ namespace {
 
 // The rows in colour-table order; scripts/gen-guide-tables writes them.
 constexpr ColorRow aGUIDE_UNCOATED[] = {
-#include "pkg_colors/src/color/p_guide_uncoated_data.inc"
+#include "p_guide_uncoated_data.inc"
 };
 
 }  // namespace

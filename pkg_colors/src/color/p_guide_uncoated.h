@@ -3,7 +3,7 @@
 // the long names of greys 1 to 9 pad the number to two digits: "Warm Gray 01 U").
 #pragma once
 
-#include "pkg_colors/src/vo/color_table.h"
+#include "../vo/color_table.h"
 
 namespace qv {
 

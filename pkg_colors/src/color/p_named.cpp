@@ -1,4 +1,4 @@
-#include "pkg_colors/src/color/p_named.h"
+#include "p_named.h"
 
 namespace qv {
 
@@ -6,7 +6,7 @@ namespace {
 
 // The rows in colour-table order; scripts/gen-named-colors writes them.
 constexpr ColorRow aNAMED[] = {
-#include "pkg_colors/src/color/p_named_data.inc"
+#include "p_named_data.inc"
 };
 
 }  // namespace

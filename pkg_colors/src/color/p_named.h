@@ -2,7 +2,7 @@
 // with the names and values of the X11 colour database but for three rows.
 #pragma once
 
-#include "pkg_colors/src/vo/color_table.h"
+#include "../vo/color_table.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "pkg_colors/src/color/p_ral.h"
+#include "p_ral.h"
 
 namespace qv {
 

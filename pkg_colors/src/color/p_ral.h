@@ -1,7 +1,7 @@
 // p_ral: the process-wide table of the 213 RAL colours, named "RAL 1000" to "RAL 9023".
 #pragma once
 
-#include "pkg_colors/src/vo/color_table.h"
+#include "../vo/color_table.h"
 
 namespace qv {
 

@@ -1,9 +1,9 @@
-#include "pkg_colors/src/models/rgb.h"
+#include "rgb.h"
 
 #include <cmath>
 #include <vector>
 
-#include "pkg_colors/src/color/colors.h"
+#include "../color/colors.h"
 #include "pkg_core/pkg_core.h"
 
 namespace qv {

@@ -1,4 +1,4 @@
-#include "pkg_colors/src/vo/color_table.h"
+#include "color_table.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "pkg_colors/src/vo/color_entry.h"
+#include "color_entry.h"
 
 namespace qv {
 

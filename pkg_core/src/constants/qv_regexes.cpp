@@ -1,4 +1,4 @@
-#include "pkg_core/src/constants/qv_regexes.h"
+#include "qv_regexes.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 // The shared regular expressions, each compiled once on first use.
 #pragma once
 
-#include "pkg_core/src/text/regex.h"
+#include "../text/regex.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 // The error a component throws for a mode that it does not support.
 #pragma once
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "errors.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "pkg_core/src/extensions/double_extension.h"
+#include "double_extension.h"
 
 #include <cmath>
 

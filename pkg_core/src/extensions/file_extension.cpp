@@ -1,7 +1,7 @@
-#include "pkg_core/src/extensions/file_extension.h"
+#include "file_extension.h"
 
-#include "pkg_core/src/extensions/string_extension.h"
-#include "pkg_core/src/filesystem/qv_paths.h"
+#include "../filesystem/qv_paths.h"
+#include "string_extension.h"
 
 namespace qv::FileExtension {
 

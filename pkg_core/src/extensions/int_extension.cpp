@@ -1,13 +1,13 @@
-#include "pkg_core/src/extensions/int_extension.h"
+#include "int_extension.h"
 
 #include <cmath>
 #include <string>
 
-#include "pkg_core/src/constants/qv_regexes.h"
-#include "pkg_core/src/extensions/string_extension.h"
-#include "pkg_core/src/text/number_text.h"
-#include "pkg_core/src/text/text.h"
-#include "pkg_core/src/utils/int64_range.h"
+#include "../constants/qv_regexes.h"
+#include "../text/number_text.h"
+#include "../text/text.h"
+#include "../utils/int64_range.h"
+#include "string_extension.h"
 
 namespace qv::IntExtension {
 namespace {

@@ -1,8 +1,8 @@
-#include "pkg_core/src/extensions/string_extension.h"
+#include "string_extension.h"
 
-#include "pkg_core/src/constants/qv_regexes.h"
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/text/text.h"
+#include "../constants/qv_regexes.h"
+#include "../exceptions/errors.h"
+#include "../text/text.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "pkg_core/src/filesystem/file_io.h"
+#include "file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,9 +14,9 @@
 #include <string>
 #include <utility>
 
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/filesystem/platform_file.h"
-#include "pkg_core/src/text/text.h"
+#include "../exceptions/errors.h"
+#include "../text/text.h"
+#include "platform_file.h"
 
 namespace qv::fileio {
 void throwFileError(const std::string& what, const std::string& path, int error) {

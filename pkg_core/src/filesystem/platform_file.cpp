@@ -1,4 +1,4 @@
-#include "pkg_core/src/filesystem/platform_file.h"
+#include "platform_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "pkg_core/src/filesystem/qv_paths.h"
+#include "qv_paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,9 +14,9 @@
 #include <mach-o/dyld.h>
 #endif
 
-#include "pkg_core/src/exceptions/errors.h"
-#include "pkg_core/src/filesystem/file_io.h"
-#include "pkg_core/src/logging/logger.h"
+#include "../exceptions/errors.h"
+#include "../logging/logger.h"
+#include "file_io.h"
 
 namespace qv {
 namespace {

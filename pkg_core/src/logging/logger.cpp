@@ -1,4 +1,4 @@
-#include "pkg_core/src/logging/logger.h"
+#include "logger.h"
 
 #include <map>
 #include <memory>

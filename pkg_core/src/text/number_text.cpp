@@ -1,4 +1,4 @@
-#include "pkg_core/src/text/number_text.h"
+#include "number_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <version>
 
-#include "pkg_core/src/text/text.h"
+#include "text.h"
 
 // Standard libraries without the double conversions of <charconv> (libc++ before 20, as on macOS) leave
 // __cpp_lib_to_chars undefined; fast_float reads and {fmt} writes reals there. CMake checks the same macro

@@ -1,11 +1,11 @@
-#include "pkg_core/src/text/regex.h"
+#include "regex.h"
 
 #include <algorithm>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include "pkg_core/src/exceptions/errors.h"
+#include "../exceptions/errors.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "pkg_core/src/text/text.h"
+#include "text.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>

@@ -1,8 +1,8 @@
-#include "pkg_core/src/utils/json_grammar.h"
+#include "json_grammar.h"
 
 #include <vector>
 
-#include "pkg_core/src/text/text.h"
+#include "../text/text.h"
 
 namespace qv {
 namespace {

@@ -1,7 +1,7 @@
-#include "pkg_core/src/utils/looks_like_util.h"
+#include "looks_like_util.h"
 
-#include "pkg_core/src/text/regex.h"
-#include "pkg_core/src/utils/json_grammar.h"
+#include "../text/regex.h"
+#include "json_grammar.h"
 
 namespace qv {
 namespace {

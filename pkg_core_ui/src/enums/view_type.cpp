@@ -1,4 +1,4 @@
-#include "pkg_core_ui/src/enums/view_type.h"
+#include "view_type.h"
 
 namespace qv {
 

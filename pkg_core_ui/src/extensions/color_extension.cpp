@@ -1,4 +1,4 @@
-#include "pkg_core_ui/src/extensions/color_extension.h"
+#include "color_extension.h"
 
 #include "pkg_core/pkg_core.h"
 

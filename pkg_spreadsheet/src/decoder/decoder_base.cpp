@@ -1,14 +1,14 @@
-#include "pkg_spreadsheet/src/decoder/decoder_base.h"
+#include "decoder_base.h"
 
 #include <algorithm>
 #include <new>
 
+#include "../input_formats.h"
+#include "impl/decode_budget.h"
+#include "impl/ods_decoder.h"
+#include "impl/xlsx_decoder.h"
+#include "impl/zip_archive.h"
 #include "pkg_core/pkg_core.h"
-#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
-#include "pkg_spreadsheet/src/decoder/impl/ods_decoder.h"
-#include "pkg_spreadsheet/src/decoder/impl/xlsx_decoder.h"
-#include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
-#include "pkg_spreadsheet/src/input_formats.h"
 
 namespace qv {
 

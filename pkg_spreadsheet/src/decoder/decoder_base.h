@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "pkg_spreadsheet/src/decoder/models/spreadsheet_table.h"
-#include "pkg_spreadsheet/src/limits.h"
+#include "../limits.h"
+#include "models/spreadsheet_table.h"
 
 namespace qv {
 

@@ -7,6 +7,6 @@
 //   }
 #pragma once
 
-#include "pkg_spreadsheet/src/decoder/decoder_base.h"
-#include "pkg_spreadsheet/src/decoder/models/cell_style.h"
-#include "pkg_spreadsheet/src/decoder/models/spreadsheet_table.h"
+#include "decoder_base.h"
+#include "models/cell_style.h"
+#include "models/spreadsheet_table.h"

@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/util/csv.h"
+#include "csv.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/util/delimited_text_reader.h"
+#include "delimited_text_reader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "../cell_entry.h"
+#include "../input_formats.h"
+#include "../memory_budget.h"
+#include "csv.h"
 #include "pkg_core/pkg_core.h"
-#include "pkg_spreadsheet/src/cell_entry.h"
-#include "pkg_spreadsheet/src/input_formats.h"
-#include "pkg_spreadsheet/src/memory_budget.h"
-#include "pkg_spreadsheet/src/util/csv.h"
 
 namespace qv::detail {
 

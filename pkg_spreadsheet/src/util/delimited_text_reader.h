@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "pkg_spreadsheet/src/limits.h"
-#include "pkg_spreadsheet/src/sheet.h"
+#include "../limits.h"
+#include "../sheet.h"
 
 namespace qv::detail {
 

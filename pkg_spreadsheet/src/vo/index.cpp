@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/vo/index.h"
+#include "index.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/vo/style.h"
+#include "style.h"
 
 #include <mutex>
 #include <unordered_set>

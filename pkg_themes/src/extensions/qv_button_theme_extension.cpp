@@ -1,4 +1,4 @@
-#include "pkg_themes/src/extensions/qv_button_theme_extension.h"
+#include "qv_button_theme_extension.h"
 
 namespace qv {
 

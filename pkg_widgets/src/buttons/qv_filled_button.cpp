@@ -1,9 +1,9 @@
-#include "pkg_widgets/src/buttons/qv_filled_button.h"
+#include "qv_filled_button.h"
 
+#include "../common/qv_disabled.h"
+#include "../common/qv_label.h"
 #include "pkg_core_ui/pkg_core_ui.h"
 #include "pkg_themes/pkg_themes.h"
-#include "pkg_widgets/src/common/qv_disabled.h"
-#include "pkg_widgets/src/common/qv_label.h"
 #include "platform/ui/ui.h"
 
 namespace qv {

@@ -1,4 +1,4 @@
-#include "pkg_widgets/src/common/qv_disabled.h"
+#include "qv_disabled.h"
 
 #include "platform/ui/ui.h"
 

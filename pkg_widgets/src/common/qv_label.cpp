@@ -1,14 +1,14 @@
-#include "pkg_widgets/src/common/qv_label.h"
+#include "qv_label.h"
 
+#include "../decorations/qv_border_decoration.h"
 #include "pkg_colors/pkg_colors.h"
 #include "pkg_core/pkg_core.h"
 #include "pkg_core_ui/pkg_core_ui.h"
-#include "pkg_widgets/src/common/qv_disabled.h"
-#include "pkg_widgets/src/common/qv_monospace_font.h"
-#include "pkg_widgets/src/common/qv_nothing.h"
-#include "pkg_widgets/src/common/qv_text.h"
-#include "pkg_widgets/src/decorations/qv_border_decoration.h"
 #include "platform/ui/ui.h"
+#include "qv_disabled.h"
+#include "qv_monospace_font.h"
+#include "qv_nothing.h"
+#include "qv_text.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "pkg_widgets/src/common/qv_monospace_font.h"
+#include "qv_monospace_font.h"
 
 #include "platform/ui/ui.h"
 

@@ -1,4 +1,4 @@
-#include "pkg_widgets/src/common/qv_nothing.h"
+#include "qv_nothing.h"
 
 #include "platform/ui/ui.h"
 

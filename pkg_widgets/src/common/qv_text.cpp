@@ -1,7 +1,7 @@
-#include "pkg_widgets/src/common/qv_text.h"
+#include "qv_text.h"
 
-#include "pkg_widgets/src/common/qv_disabled.h"
 #include "platform/ui/ui.h"
+#include "qv_disabled.h"
 
 namespace qv {
 

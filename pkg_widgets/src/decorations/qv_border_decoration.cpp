@@ -1,4 +1,4 @@
-#include "pkg_widgets/src/decorations/qv_border_decoration.h"
+#include "qv_border_decoration.h"
 
 namespace qv {
 

@@ -1,11 +1,11 @@
-#include "platform/ui/qt/decorated_box_widget.h"
+#include "decorated_box_widget.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/qt/qt_color.h"
+#include "qt_color.h"
 
 namespace qv::ui {
 

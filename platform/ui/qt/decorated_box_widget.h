@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "platform/ui/src/decorated_box.h"
+#include "../src/decorated_box.h"
 
 namespace qv::ui {
 

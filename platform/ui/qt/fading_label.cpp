@@ -1,4 +1,4 @@
-#include "platform/ui/qt/fading_label.h"
+#include "fading_label.h"
 
 #include <QLinearGradient>
 #include <QPainter>

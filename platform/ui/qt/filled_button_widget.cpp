@@ -1,4 +1,4 @@
-#include "platform/ui/qt/filled_button_widget.h"
+#include "filled_button_widget.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <iostream>
 
-#include "platform/ui/qt/qt_color.h"
-#include "platform/ui/src/press_action.h"
+#include "../src/press_action.h"
+#include "qt_color.h"
 
 namespace qv::ui {
 

@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <functional>
 
-#include "platform/ui/src/button_style.h"
+#include "../src/button_style.h"
 
 namespace qv::ui {
 

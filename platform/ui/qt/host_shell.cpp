@@ -1,12 +1,12 @@
-#include "platform/ui/qt/host_shell.h"
+#include "host_shell.h"
 
 #include <QApplication>
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/ui/qt/window.h"
-#include "platform/ui/src/press_action.h"
-#include "platform/ui/src/run_app.h"
+#include "../src/press_action.h"
+#include "../src/run_app.h"
+#include "window.h"
 
 namespace qv::ui {
 

@@ -3,7 +3,7 @@
 
 #include <QColor>
 
-#include "platform/ui/src/color.h"
+#include "../src/color.h"
 
 namespace qv::ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/qt/renderer.h"
+#include "renderer.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -10,11 +10,11 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/ui/qt/decorated_box_widget.h"
-#include "platform/ui/qt/fading_label.h"
-#include "platform/ui/qt/filled_button_widget.h"
-#include "platform/ui/qt/qt_color.h"
-#include "platform/ui/ui.h"
+#include "../include/platform/ui/ui.h"
+#include "decorated_box_widget.h"
+#include "fading_label.h"
+#include "filled_button_widget.h"
+#include "qt_color.h"
 
 namespace qv::ui {
 

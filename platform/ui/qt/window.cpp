@@ -1,10 +1,10 @@
-#include "platform/ui/qt/window.h"
+#include "window.h"
 
 #include <QVBoxLayout>
 
-#include "platform/ui/qt/qt_color.h"
-#include "platform/ui/qt/renderer.h"
-#include "platform/ui/src/page_views.h"
+#include "../src/page_views.h"
+#include "qt_color.h"
+#include "renderer.h"
 
 namespace qv::ui {
 

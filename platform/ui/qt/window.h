@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/ui/src/element.h"
+#include "../src/element.h"
 
 namespace qv::ui {
 

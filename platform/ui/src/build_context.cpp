@@ -1,4 +1,4 @@
-#include "platform/ui/src/build_context.h"
+#include "build_context.h"
 
 namespace qv::ui {
 

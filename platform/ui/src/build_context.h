@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/ui/src/text_style.h"
-#include "platform/ui/src/theme.h"
+#include "text_style.h"
+#include "theme.h"
 
 namespace qv::ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/src/button_style.h"
+#include "button_style.h"
 
 namespace qv::ui {
 

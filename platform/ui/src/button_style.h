@@ -11,8 +11,8 @@
 #include <set>
 #include <utility>
 
-#include "platform/ui/src/color.h"
-#include "platform/ui/src/geometry.h"
+#include "color.h"
+#include "geometry.h"
 
 namespace qv::ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/src/color.h"
+#include "color.h"
 
 #include <cmath>
 

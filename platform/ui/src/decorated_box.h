@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "platform/ui/src/color.h"
-#include "platform/ui/src/view.h"
+#include "color.h"
+#include "view.h"
 
 namespace qv::ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/src/element.h"
+#include "element.h"
 
 #include "pkg_core/pkg_core.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/src/build_context.h"
-#include "platform/ui/src/view.h"
+#include "build_context.h"
+#include "view.h"
 
 namespace qv::ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/src/filled_button.h"
+#include "filled_button.h"
 
 namespace qv::ui {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/ui/src/button_style.h"
-#include "platform/ui/src/view.h"
+#include "button_style.h"
+#include "view.h"
 
 namespace qv::ui {
 

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ui/src/view.h"
+#include "view.h"
 
 namespace qv::ui {
 

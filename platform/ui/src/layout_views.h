@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ui/src/geometry.h"
-#include "platform/ui/src/view.h"
+#include "geometry.h"
+#include "view.h"
 
 namespace qv::ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/src/page_views.h"
+#include "page_views.h"
 
 namespace qv::ui {
 

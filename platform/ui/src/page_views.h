@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/src/theme.h"
-#include "platform/ui/src/view.h"
+#include "theme.h"
+#include "view.h"
 
 namespace qv::ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/src/press_action.h"
+#include "press_action.h"
 
 #include <exception>
 #include <ostream>

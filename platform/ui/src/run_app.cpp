@@ -1,4 +1,4 @@
-#include "platform/ui/src/run_app.h"
+#include "run_app.h"
 
 namespace qv::ui {
 

@@ -2,7 +2,7 @@
 // once the entry point returns.
 #pragma once
 
-#include "platform/ui/src/view.h"
+#include "view.h"
 
 namespace qv::ui {
 

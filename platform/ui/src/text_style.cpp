@@ -1,4 +1,4 @@
-#include "platform/ui/src/text_style.h"
+#include "text_style.h"
 
 namespace qv::ui {
 

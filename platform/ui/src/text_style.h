@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/src/color.h"
+#include "color.h"
 
 namespace qv::ui {
 

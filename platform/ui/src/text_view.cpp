@@ -1,4 +1,4 @@
-#include "platform/ui/src/text_view.h"
+#include "text_view.h"
 
 namespace qv::ui {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/src/text_style.h"
-#include "platform/ui/src/view.h"
+#include "text_style.h"
+#include "view.h"
 
 namespace qv::ui {
 

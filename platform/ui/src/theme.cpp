@@ -1,4 +1,4 @@
-#include "platform/ui/src/theme.h"
+#include "theme.h"
 
 namespace qv::ui {
 

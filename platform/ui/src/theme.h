@@ -12,9 +12,9 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "platform/ui/src/button_style.h"
-#include "platform/ui/src/color.h"
-#include "platform/ui/src/text_style.h"
+#include "button_style.h"
+#include "color.h"
+#include "text_style.h"
 
 namespace qv::ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/src/view.h"
+#include "view.h"
 
 namespace qv::ui {
 

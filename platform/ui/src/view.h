@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/ui/src/build_context.h"
+#include "build_context.h"
 
 namespace qv::ui {
 

@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/decoder/impl/column_letters.h"
+#include "column_letters.h"
 
 #include <algorithm>
 

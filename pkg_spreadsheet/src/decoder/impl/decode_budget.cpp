@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
+#include "decode_budget.h"
 
 namespace qv::detail {
 

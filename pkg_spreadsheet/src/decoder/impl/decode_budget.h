@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "../../limits.h"
+#include "../../memory_budget.h"
 #include "pkg_core/pkg_core.h"
-#include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
-#include "pkg_spreadsheet/src/limits.h"
-#include "pkg_spreadsheet/src/memory_budget.h"
+#include "zip_archive.h"
 
 namespace qv::detail {
 

@@ -1,8 +1,8 @@
-#include "pkg_spreadsheet/src/decoder/impl/error_place.h"
+#include "error_place.h"
 
+#include "column_letters.h"
+#include "decode_budget.h"
 #include "pkg_core/pkg_core.h"
-#include "pkg_spreadsheet/src/decoder/impl/column_letters.h"
-#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 
 namespace qv::detail {
 

@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/decoder/impl/local_time.h"
+#include "local_time.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/decoder/impl/number_reading.h"
+#include "number_reading.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pkg_spreadsheet/src/decoder/impl/local_time.h"
+#include "local_time.h"
 
 namespace qv::detail {
 

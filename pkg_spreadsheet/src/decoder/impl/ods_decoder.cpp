@@ -1,18 +1,18 @@
-#include "pkg_spreadsheet/src/decoder/impl/ods_decoder.h"
+#include "ods_decoder.h"
 
 #include <algorithm>
 #include <pugixml.hpp>
 #include <utility>
 #include <variant>
 
+#include "decode_budget.h"
+#include "error_place.h"
+#include "local_time.h"
+#include "number_reading.h"
 #include "pkg_core/pkg_core.h"
-#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
-#include "pkg_spreadsheet/src/decoder/impl/error_place.h"
-#include "pkg_spreadsheet/src/decoder/impl/local_time.h"
-#include "pkg_spreadsheet/src/decoder/impl/number_reading.h"
-#include "pkg_spreadsheet/src/decoder/impl/table_guard.h"
-#include "pkg_spreadsheet/src/decoder/impl/xml_document.h"
-#include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
+#include "table_guard.h"
+#include "xml_document.h"
+#include "zip_archive.h"
 
 namespace qv {
 

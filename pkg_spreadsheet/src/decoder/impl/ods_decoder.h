@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "pkg_spreadsheet/src/decoder/decoder_base.h"
-#include "pkg_spreadsheet/src/decoder/impl/local_time.h"
+#include "../decoder_base.h"
+#include "local_time.h"
 
 namespace pugi {
 class xml_node;

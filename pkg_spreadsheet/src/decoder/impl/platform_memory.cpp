@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/decoder/impl/platform_memory.h"
+#include "platform_memory.h"
 
 #include <cstdint>
 #include <new>

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "../../limits.h"
+#include "../../memory_budget.h"
+#include "decode_budget.h"
 #include "pkg_core/pkg_core.h"
-#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
-#include "pkg_spreadsheet/src/limits.h"
-#include "pkg_spreadsheet/src/memory_budget.h"
 
 namespace qv::detail {
 

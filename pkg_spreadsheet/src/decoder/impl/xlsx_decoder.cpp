@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/decoder/impl/xlsx_decoder.h"
+#include "xlsx_decoder.h"
 
 #include <algorithm>
 #include <array>
@@ -6,14 +6,14 @@
 #include <utility>
 #include <variant>
 
+#include "column_letters.h"
+#include "decode_budget.h"
+#include "error_place.h"
+#include "number_reading.h"
 #include "pkg_core/pkg_core.h"
-#include "pkg_spreadsheet/src/decoder/impl/column_letters.h"
-#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
-#include "pkg_spreadsheet/src/decoder/impl/error_place.h"
-#include "pkg_spreadsheet/src/decoder/impl/number_reading.h"
-#include "pkg_spreadsheet/src/decoder/impl/table_guard.h"
-#include "pkg_spreadsheet/src/decoder/impl/xml_document.h"
-#include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
+#include "table_guard.h"
+#include "xml_document.h"
+#include "zip_archive.h"
 
 namespace qv {
 

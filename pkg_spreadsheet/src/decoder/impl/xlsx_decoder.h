@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pkg_spreadsheet/src/decoder/decoder_base.h"
-#include "pkg_spreadsheet/src/decoder/impl/column_letters.h"
-#include "pkg_spreadsheet/src/decoder/impl/local_time.h"
+#include "../decoder_base.h"
+#include "column_letters.h"
+#include "local_time.h"
 
 namespace pugi {
 class xml_node;

@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/decoder/impl/xml_arena.h"
+#include "xml_arena.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <new>
 #include <pugixml.hpp>
 
-#include "pkg_spreadsheet/src/decoder/impl/platform_memory.h"
+#include "platform_memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QV_XML_ARENA 0

@@ -1,13 +1,13 @@
-#include "pkg_spreadsheet/src/decoder/impl/xml_document.h"
+#include "xml_document.h"
 
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "decode_budget.h"
 #include "pkg_core/pkg_core.h"
-#include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
-#include "pkg_spreadsheet/src/decoder/impl/xml_arena.h"
-#include "pkg_spreadsheet/src/decoder/impl/xml_wellformed.h"
+#include "xml_arena.h"
+#include "xml_wellformed.h"
 
 namespace qv::detail {
 

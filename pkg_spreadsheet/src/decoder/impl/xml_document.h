@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
+#include "zip_archive.h"
 
 namespace qv::detail {
 

@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/decoder/impl/xml_wellformed.h"
+#include "xml_wellformed.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/decoder/impl/zip_archive.h"
+#include "zip_archive.h"
 
 #include <zip.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "../../limits.h"
 #include "pkg_core/pkg_core.h"
-#include "pkg_spreadsheet/src/limits.h"
 
 namespace qv::detail {
 

@@ -1,4 +1,4 @@
-#include "pkg_spreadsheet/src/decoder/models/cell_style.h"
+#include "cell_style.h"
 
 namespace qv {
 

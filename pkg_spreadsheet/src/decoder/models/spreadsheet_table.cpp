@@ -1,3 +1,3 @@
-#include "pkg_spreadsheet/src/decoder/models/spreadsheet_table.h"
+#include "spreadsheet_table.h"
 
 // The table is a plain value type; its members are defined inline.

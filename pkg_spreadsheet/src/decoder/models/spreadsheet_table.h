@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "pkg_spreadsheet/src/decoder/models/cell_style.h"
+#include "cell_style.h"
 
 namespace qv {
 

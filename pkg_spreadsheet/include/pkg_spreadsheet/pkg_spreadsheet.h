@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "pkg_spreadsheet/src/limits.h"
-#include "pkg_spreadsheet/src/sheet.h"
-#include "pkg_spreadsheet/src/spreadsheet.h"
-#include "pkg_spreadsheet/src/util/csv.h"
-#include "pkg_spreadsheet/src/vo/index.h"
-#include "pkg_spreadsheet/src/vo/style.h"
+#include "../../src/limits.h"
+#include "../../src/sheet.h"
+#include "../../src/spreadsheet.h"
+#include "../../src/util/csv.h"
+#include "../../src/vo/index.h"
+#include "../../src/vo/style.h"
 
 namespace qv {
 

@@ -2,5 +2,5 @@
 // RGB (ColorExtension, RgbExtension).
 #pragma once
 
-#include "pkg_core_ui/src/enums/view_type.h"
-#include "pkg_core_ui/src/extensions/color_extension.h"
+#include "../../src/enums/view_type.h"
+#include "../../src/extensions/color_extension.h"

@@ -3,8 +3,8 @@
 // conversion.
 #pragma once
 
-#include "platform/ui/qt/host_shell.h"
-#include "platform/ui/qt/qt_color.h"
-#include "platform/ui/qt/renderer.h"
-#include "platform/ui/qt/window.h"
-#include "platform/ui/ui.h"
+#include "../../../qt/host_shell.h"
+#include "../../../qt/qt_color.h"
+#include "../../../qt/renderer.h"
+#include "../../../qt/window.h"
+#include "ui.h"
