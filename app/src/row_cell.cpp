@@ -1,4 +1,4 @@
-#include "app/src/row_cell.h"
+#include "row_cell.h"
 
 #include "pkg_core/pkg_core.h"
 

@@ -1,11 +1,11 @@
-#include "pkg_spreadsheet/src/sheet.h"
+#include "sheet.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
+#include "cell_entry.h"
 #include "pkg_core/pkg_core.h"
-#include "pkg_spreadsheet/src/cell_entry.h"
 
 namespace qv {
 
