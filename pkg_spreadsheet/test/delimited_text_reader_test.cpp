@@ -136,17 +136,18 @@ TEST_F(DelimitedTextReaderTest, MemoryBudgetFollowsTheFileSize) {
 }
 
 TEST_F(DelimitedTextReaderTest, AWideRowOverManyShortRowsIsRefusedAtTheRealBudget) {
-  // 2,048 rows padded to 16,384 columns need just over 1 GiB, from a file of 20 KB.
+  // About 2,048 rows padded to 16,384 columns pass 1 GiB, from a file of 20 KB; the exact count follows the
+  // standard library's text size.
+  std::uint64_t rows = 1;
+  while (sheetBytes(rows, 16384) <= kMinMemoryBytes) ++rows;
   std::string text(16383, '\t');
   text += "x\n";
-  for (int i = 1; i < 2049; ++i) text += "r\n";
+  for (std::uint64_t i = 1; i < rows + 1; ++i) text += "r\n";
   const std::string path = write("bomb.tsv", text);
-  ASSERT_GT(sheetBytes(2048, 16384), kMinMemoryBytes);
-  ASSERT_LT(sheetBytes(2047, 16384), kMinMemoryBytes);
+  const std::string count = std::to_string(rows);
   EXPECT_EQ(formatError(path, {}),
-            "Too large to read: '" + path +
-                "', line 2048: 2048 rows padded to 16384 columns need more than 1073741824 "
-                "bytes of memory");
+            "Too large to read: '" + path + "', line " + count + ": " + count +
+                " rows padded to 16384 columns need more than 1073741824 bytes of memory");
 }
 
 TEST_F(DelimitedTextReaderTest, FileSizeLimit) {
