@@ -35,8 +35,6 @@ constexpr std::int64_t kJoinReach = 8 * kProbeStep;
 // Spans kept at most; past it they are forgotten and learnt again.
 constexpr std::size_t kMaxSpans = 4096;
 
-using Civil = CivilTime;
-
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
@@ -53,7 +51,7 @@ std::int64_t daysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
   return era * 146097 + doe - 719468;
 }
 
-Civil civilFromEpochSeconds(std::int64_t seconds) {
+CivilTime civilFromEpochSeconds(std::int64_t seconds) {
   const std::int64_t days = floorDiv(seconds, 86400);
   const std::int64_t rest = seconds - days * 86400;
   const std::int64_t z = days + 719468;
@@ -64,12 +62,12 @@ Civil civilFromEpochSeconds(std::int64_t seconds) {
   const std::int64_t mp = (5 * doy + 2) / 153;
   const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
   const std::int64_t m = mp + (mp < 10 ? 3 : -9);
-  return Civil{yoe + era * 400 + (m <= 2),
-               static_cast<int>(m),
-               static_cast<int>(d),
-               static_cast<int>(rest / 3600),
-               static_cast<int>(rest / 60 % 60),
-               static_cast<int>(rest % 60)};
+  return CivilTime{yoe + era * 400 + (m <= 2),
+                   static_cast<int>(m),
+                   static_cast<int>(d),
+                   static_cast<int>(rest / 3600),
+                   static_cast<int>(rest / 60 % 60),
+                   static_cast<int>(rest % 60)};
 }
 
 // `value` (not negative) in decimal, zero-padded to `width` digits.
@@ -94,7 +92,16 @@ void appendYear(std::string& out, std::int64_t year) {
   }
 }
 
-std::string formatDateTime(const Civil& c, std::int64_t millis, std::int64_t micros, bool utc) {
+// "hh:mm:ss".
+void appendTimeOfDay(std::string& out, const CivilTime& c) {
+  appendDigits(out, c.hour, 2);
+  out.push_back(':');
+  appendDigits(out, c.minute, 2);
+  out.push_back(':');
+  appendDigits(out, c.second, 2);
+}
+
+std::string formatDateTime(const CivilTime& c, std::int64_t millis, std::int64_t micros, bool utc) {
   std::string out;
   out.reserve(32);
   appendYear(out, c.year);
@@ -103,11 +110,7 @@ std::string formatDateTime(const Civil& c, std::int64_t millis, std::int64_t mic
   out.push_back('-');
   appendDigits(out, c.day, 2);
   out.push_back('T');
-  appendDigits(out, c.hour, 2);
-  out.push_back(':');
-  appendDigits(out, c.minute, 2);
-  out.push_back(':');
-  appendDigits(out, c.second, 2);
+  appendTimeOfDay(out, c);
   out.push_back('.');
   appendDigits(out, millis, 3);
   if (micros != 0) appendDigits(out, micros, 3);
@@ -150,14 +153,10 @@ std::int64_t firstWhere(std::int64_t from, std::int64_t to, Differs differs) {
   return to;
 }
 
-std::string timeOfDayText(const Civil& local) {
+std::string timeOfDayText(const CivilTime& local) {
   std::string out;
   out.reserve(8);
-  appendDigits(out, local.hour, 2);
-  out.push_back(':');
-  appendDigits(out, local.minute, 2);
-  out.push_back(':');
-  appendDigits(out, local.second, 2);
+  appendTimeOfDay(out, local);
   return out;
 }
 
@@ -218,28 +217,26 @@ bool parseDate(Scanner& s, IsoDateTime& iso) {
   return true;
 }
 
+// Two digits into `field`, after ":" or not; where no digits follow, the scanner stays before its ":".
+bool takeClockField(Scanner& s, std::int64_t& field) {
+  const std::size_t before = s.pos;
+  s.take(':');
+  const auto value = s.digits(2);
+  if (!value) {
+    s.pos = before;
+    return false;
+  }
+  field = *value;
+  return true;
+}
+
 // The time: two hour digits, then optionally minute and second of two digits, each after ":" or not, and
 // a fraction after "." or ",". Where no minute or second follows, the scanner stays before its ":".
 bool parseTime(Scanner& s, IsoDateTime& iso) {
   const auto hour = s.digits(2);
   if (!hour) return false;
   iso.hour = *hour;
-  const std::size_t beforeMinute = s.pos;
-  s.take(':');
-  const auto minute = s.digits(2);
-  if (!minute) {
-    s.pos = beforeMinute;
-    return true;
-  }
-  iso.minute = *minute;
-  const std::size_t beforeSecond = s.pos;
-  s.take(':');
-  const auto second = s.digits(2);
-  if (!second) {
-    s.pos = beforeSecond;
-    return true;
-  }
-  iso.second = *second;
+  if (!takeClockField(s, iso.minute) || !takeClockField(s, iso.second)) return true;
   if (s.take('.') || s.take(',')) {
     if (!s.isDigit()) return false;
     // Digits past the sixth add nothing.
