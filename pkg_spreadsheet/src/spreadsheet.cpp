@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
@@ -24,6 +25,22 @@ constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
 std::string lowerExtension(const std::string& file) {
   return text::toLowerCase(FileExtension::getExtension(file));
+}
+
+// `path` with every two separators in a row made one, pairs taken from the left: "a///b" gives "a//b".
+std::string collapseSeparatorPairs(std::string_view path, std::string_view separator) {
+  const std::string twice = std::string(separator) + std::string(separator);
+  std::string out;
+  out.reserve(path.size());
+  for (std::size_t i = 0; i < path.size();) {
+    if (path.compare(i, twice.size(), twice) == 0) {
+      out += separator;
+      i += twice.size();
+    } else {
+      out += path[i++];
+    }
+  }
+  return out;
 }
 
 // The text of a decoded value; a text value is moved out, not copied.
@@ -188,25 +205,16 @@ void Spreadsheet::parseDelimitedText(const std::string& file) { store(detail::re
 
 std::vector<std::string> Spreadsheet::writeSync(const std::string& path) const {
   std::vector<std::string> written;
+  // Without sheets the path is not looked at, so the standard folders are not resolved either.
+  if (sheets_.empty()) return written;
   // Room for every name first: once a file is in place, keeping its name must not run out of memory.
   written.reserve(sheets_.size());
+  const std::string separator = FileExtension::pathSeparator();
+  const std::string prefix =
+      fileio::parentFolder(path) + separator + FileExtension::getName(path, false) + "_";
   for (const auto& [name, sheet] : sheets_) {
-    const std::string base = FileExtension::getName(path, false);
-    const std::string separator = FileExtension::pathSeparator();
-    const std::string full = fileio::joinPath(fileio::parentFolder(path), base + "_" + name + ".tsv");
-    std::string collapsed;
-    collapsed.reserve(full.size());
-    const std::string twice = separator + separator;
-    for (std::size_t i = 0; i < full.size();) {
-      if (full.compare(i, twice.size(), twice) == 0) {
-        collapsed += separator;
-        i += twice.size();
-      } else {
-        collapsed += full[i++];
-      }
-    }
-
-    fileio::AtomicFileWriter out(collapsed);
+    std::string file = collapseSeparatorPairs(prefix + name + ".tsv", separator);
+    fileio::AtomicFileWriter out(file);
     std::string piece;
     piece.reserve(kChunkSize + 4096);
     for (const auto& row : sheet->data()) {
@@ -222,7 +230,7 @@ std::vector<std::string> Spreadsheet::writeSync(const std::string& path) const {
     }
     out.write(piece);
     out.commit();
-    written.push_back(std::move(collapsed));
+    written.push_back(std::move(file));
   }
   return written;
 }

@@ -418,6 +418,15 @@ TEST_F(SpreadsheetTest, WritesOneTsvFilePerSheet) {
             std::vector<std::string>{dir_.path().string() + "/noext_Sheet1.tsv"});
 
   EXPECT_TRUE(Spreadsheet().writeSync("nowhere/x.tsv").empty());
+
+  // Two separators in a row become one anywhere in the path, the sheet's name too, pairs taken from the
+  // left: three stay two.
+  Spreadsheet slashes;
+  Sheet s2("p///q//r", Rows{{"s"}});
+  slashes.doAddSheet(s2);
+  fs::create_directories("a/b/res_p/q");
+  EXPECT_EQ(slashes.writeSync("a//b/res.tsv"), std::vector<std::string>{"a/b/res_p//q/r.tsv"});
+  EXPECT_EQ(readFile("a/b/res_p/q/r.tsv"), "s\n");
 }
 
 TEST_F(SpreadsheetTest, WritingIntoAMissingFolderFailsAfterEarlierFiles) {

@@ -74,30 +74,6 @@ std::size_t posixClassEnd(std::string_view p, std::size_t open) {
   return 0;
 }
 
-// The offset just after the character class that opens at `open`, as PCRE2 reads it: a "]" right after
-// "[" or "[^" is a member; escapes, \Q...\E and POSIX class names are stepped over whole.
-std::size_t classEnd(std::string_view p, std::size_t open) {
-  std::size_t i = open + 1;
-  if (i < p.size() && p[i] == '^') ++i;
-  if (i < p.size() && p[i] == ']') ++i;
-  while (i < p.size()) {
-    const char c = p[i];
-    if (c == ']') return i + 1;
-    if (c == '\\' && i + 1 < p.size() && p[i + 1] == 'Q') {
-      const std::size_t e = p.find("\\E", i + 2);
-      i = e == std::string_view::npos ? p.size() : e + 2;
-    } else if (c == '\\') {
-      i += i + 1 < p.size() && p[i + 1] == 'c' ? 3 : 2;  // "\cX" takes one character more
-    } else if (c == '[' && i + 1 < p.size() && (p[i + 1] == ':' || p[i + 1] == '.' || p[i + 1] == '=')) {
-      const std::size_t e = posixClassEnd(p, i);
-      i = e == 0 ? i + 1 : e;
-    } else {
-      ++i;
-    }
-  }
-  return p.size();
-}
-
 // ECMAScript's white space and line terminators, which \s matches: PCRE2's own \s (tab, LF, VT, FF, CR,
 // space; ASCII only without UCP) and these. None of them has a letter case, so neither this set nor its
 // complement changes under case-insensitive matching.
@@ -142,33 +118,41 @@ std::string classEscapeInside(char letter) {
   }
 }
 
-// Appends the class [open, end) of `p` to `out` with \s and \S inside it written out.
-void appendClass(std::string& out, std::string_view p, std::size_t open, std::size_t end) {
+// Appends the character class that opens at `open` in `p` to `out`, with \s and \S inside it written out,
+// and returns the offset just after it. The class ends as PCRE2 reads it: a "]" right after "[" or "[^" is
+// a member; escapes, \Q...\E and POSIX class names are stepped over whole.
+std::size_t appendClass(std::string& out, std::string_view p, std::size_t open) {
+  const std::size_t n = p.size();
   std::size_t i = open + 1;
-  if (i < end && p[i] == '^') ++i;
-  if (i < end && p[i] == ']') ++i;
+  if (i < n && p[i] == '^') ++i;
+  if (i < n && p[i] == ']') ++i;
   out.append(p.substr(open, i - open));
-  while (i < end) {
+  while (i < n) {
     const char c = p[i];
     std::size_t next = i + 1;
-    if (c == '\\' && next < end && p[next] == 'Q') {
+    if (c == ']') {
+      out += c;
+      return next;
+    }
+    if (c == '\\' && next < n && p[next] == 'Q') {
       const std::size_t e = p.find("\\E", next + 1);
-      next = e == std::string_view::npos ? end : std::min(end, e + 2);
-    } else if (c == '\\' && next < end) {
+      next = e == std::string_view::npos ? n : e + 2;
+    } else if (c == '\\' && next < n) {
       const std::string members = classEscapeInside(p[next]);
       if (!members.empty()) {
         out += members;
         i = next + 1;
         continue;
       }
-      next = std::min(end, i + (p[next] == 'c' ? 3 : 2));
-    } else if (c == '[' && next < end && (p[next] == ':' || p[next] == '.' || p[next] == '=')) {
+      next = std::min(n, i + (p[next] == 'c' ? 3 : 2));  // "\cX" takes one character more
+    } else if (c == '[' && next < n && (p[next] == ':' || p[next] == '.' || p[next] == '=')) {
       const std::size_t e = posixClassEnd(p, i);
       next = e == 0 ? next : e;
     }
     out.append(p.substr(i, next - i));
     i = next;
   }
+  return n;
 }
 
 // `pattern` with ECMAScript's meaning where PCRE2's differs: "." matches no line terminator; in multi-line
@@ -195,9 +179,7 @@ std::string withEcmaSyntax(std::string_view p, bool multiLine) {
       // "\cX" takes one character more, which may be any printable one.
       next = std::min(p.size(), i + (next < p.size() && p[next] == 'c' ? 3 : 2));
     } else if (c == '[') {
-      next = classEnd(p, i);
-      appendClass(out, p, i, next);
-      i = next;
+      i = appendClass(out, p, i);
       continue;
     } else if (c == '(' && p.substr(i, 3) == "(?#") {
       const std::size_t e = p.find(')', i);

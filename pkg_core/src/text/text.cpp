@@ -102,52 +102,34 @@ std::size_t utf16Length(std::string_view s) noexcept {
 
 namespace {
 
-// Where the text `s` passes kMaxQuotedChars characters (npos when it does not) and its length in characters.
-struct Cut {
-  std::size_t at = std::string_view::npos;
+// `s` for a message between `quote`s: whole when it has at most kMaxQuotedChars characters, else its first
+// kMaxQuotedChars characters and "…", the full length in characters after the closing quote.
+std::string quoted(std::string_view s, std::string_view quote) {
+  std::size_t cut = std::string_view::npos;
   std::size_t chars = 0;
-};
-
-Cut quoteCut(std::string_view s) noexcept {
-  Cut cut;
-  for (std::size_t i = 0; i < s.size(); ++cut.chars) {
-    if (cut.chars == kMaxQuotedChars) cut.at = i;
-    decodeAt(s, i);
+  if (s.size() > kMaxQuotedChars) {
+    for (std::size_t i = 0; i < s.size(); ++chars) {
+      if (chars == kMaxQuotedChars) cut = i;
+      decodeAt(s, i);
+    }
   }
-  return cut;
-}
-
-std::string withLength(std::string_view open, std::string_view head, std::string_view close,
-                       std::size_t chars) {
   std::string out;
-  out.reserve(open.size() + head.size() + close.size() + 32);
-  out.append(open).append(head).append("\u2026").append(close);
+  if (cut == std::string_view::npos) {
+    out.reserve(s.size() + 2 * quote.size());
+    out.append(quote).append(s).append(quote);
+    return out;
+  }
+  out.reserve(cut + 2 * quote.size() + 32);
+  out.append(quote).append(s.substr(0, cut)).append("\u2026").append(quote);
   out.append(" (").append(std::to_string(chars)).append(" characters)");
-  return out;
-}
-
-std::string quoteWhole(std::string_view s) {
-  std::string out;
-  out.reserve(s.size() + 2);
-  out.append("'").append(s).append("'");
   return out;
 }
 
 }  // namespace
 
-std::string excerpt(std::string_view s) {
-  if (s.size() <= kMaxQuotedChars) return std::string(s);
-  const Cut cut = quoteCut(s);
-  if (cut.at == std::string_view::npos) return std::string(s);
-  return withLength("", s.substr(0, cut.at), "", cut.chars);
-}
+std::string excerpt(std::string_view s) { return quoted(s, ""); }
 
-std::string quoteInput(std::string_view s) {
-  if (s.size() <= kMaxQuotedChars) return quoteWhole(s);
-  const Cut cut = quoteCut(s);
-  if (cut.at == std::string_view::npos) return quoteWhole(s);
-  return withLength("'", s.substr(0, cut.at), "'", cut.chars);
-}
+std::string quoteInput(std::string_view s) { return quoted(s, "'"); }
 
 std::string utf16Slice(std::string_view s, std::size_t start, std::size_t end) {
   if (end <= start) return {};
