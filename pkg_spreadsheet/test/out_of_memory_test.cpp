@@ -83,6 +83,21 @@ struct Input {
   std::string bytes;
 };
 
+// A workbook whose second sheet names the first one's worksheet member, so that its table is a copy.
+std::string sharedMemberXlsx() {
+  test::Members members = test::xlsxMembers(
+      {{"S", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a text longer than a short one</t></is></c>)"
+             R"(<c r="B1"><v>2</v></c></row>)"}});
+  for (auto& [name, text] : members) {
+    if (name == "xl/workbook.xml") {
+      text = std::string("<workbook xmlns:r=\"") + test::kRelNs +
+             "\"><sheets><sheet name=\"S\" r:id=\"rId1\"/><sheet name=\"Copy\" r:id=\"rId1\"/></sheets>"
+             "</workbook>";
+    }
+  }
+  return test::zipBytes(members);
+}
+
 TEST(OutOfMemory, DecodingEndsInTheClearErrorAtEveryAllocation) {
   const std::string styles =
       "<styleSheet><fills><fill><patternFill/></fill><fill><patternFill patternType=\"solid\"><fgColor "
@@ -107,10 +122,12 @@ TEST(OutOfMemory, DecodingEndsInTheClearErrorAtEveryAllocation) {
            R"(office:value-type="date" office:date-value="2024-05-01"/></table:table-row></table:table>)",
            R"(<style:style style:name="red" style:family="table-cell"><style:table-cell-properties )"
            R"(fo:background-color="#ff0000"/></style:style>)")},
+      {"xlsx with two sheets of one member", sharedMemberXlsx()},
       {"xlsx written by xlsxwriter", fixture("xlsxwriter_values.xlsx")},
       {"ods written by LibreOffice", fixture("libreoffice_values.ods")},
   };
-  // Texts too long to sit inside a string allocate when copied; repeated cells and rows are copied.
+  // Texts too long to sit inside a string allocate when copied; repeated cells and rows, and the table of a
+  // member that two sheets name, are copied.
   for (const Input& input : inputs) {
     const std::string expected = describe(*SpreadsheetDecoder::decodeBytes(input.bytes));
     const auto start = std::chrono::steady_clock::now();

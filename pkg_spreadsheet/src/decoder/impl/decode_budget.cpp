@@ -3,7 +3,7 @@
 namespace qv::detail {
 
 DecodeBudget::DecodeBudget(const DecodeLimits& limits)
-    : limits_(limits), inflate_{limits.inflatedBytes, 0}, memory_(limits.memoryBytes) {}
+    : inflate_{limits.inflatedBytes, 0}, memory_(limits.memoryBytes), maxSheets_(limits.sheets) {}
 
 void DecodeBudget::setPlace(std::string_view member, std::string_view sheet) {
   member_.assign(member);
@@ -20,8 +20,8 @@ std::string DecodeBudget::place() const {
 }
 
 void DecodeBudget::countSheet() {
-  if (++sheets_ > limits_.sheets) {
-    throw BudgetExceeded("Workbook is too large: more than " + std::to_string(limits_.sheets) + " sheets");
+  if (++sheets_ > maxSheets_) {
+    throw BudgetExceeded("Workbook is too large: more than " + std::to_string(maxSheets_) + " sheets");
   }
 }
 

@@ -29,8 +29,6 @@ class DecodeBudget {
  public:
   explicit DecodeBudget(const DecodeLimits& limits);
 
-  const DecodeLimits& limits() const noexcept { return limits_; }
-
   // The member (and the sheet, when known) being read, named by the errors below; an empty member names
   // the sheet alone.
   void setPlace(std::string_view member, std::string_view sheet = {});
@@ -62,9 +60,9 @@ class DecodeBudget {
  private:
   [[noreturn]] void failMemory(const std::string& place) const;
 
-  DecodeLimits limits_;
   InflateBudget inflate_;
   MemoryBudget memory_;
+  std::int64_t maxSheets_;
   std::int64_t sheets_ = 0;
   std::string member_;
   std::string sheet_;

@@ -346,7 +346,7 @@ void XlsxDecoder::parseTable(pugi::xml_node sheet, DecodedMembers& decoded) {
       }
     }
     budget_.charge(text);
-    SpreadsheetTable copy = original;
+    SpreadsheetTable copy = copyOfTable(original);
     putTable(name) = std::move(copy);
     const std::size_t position = *tableIndexOf(name);
     decoded.memberOfEntry.resize(tables_.size());

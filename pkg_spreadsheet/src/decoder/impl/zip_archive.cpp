@@ -43,9 +43,15 @@ void refuseDuplicateNames(zip_t* archive) {
 
 // What the archive's directory says of one member, checked before anything is inflated.
 struct MemberInfo {
-  std::string quotedName;      // for messages; "'#<index>'" when the member has no name
+  std::uint64_t index = 0;
+  const char* name = nullptr;  // owned by the archive; null when the member has none
   std::uint64_t declared = 0;  // decompressed size
   std::optional<std::uint64_t> compressed;
+
+  // The member's name quoted for a message, "'#<index>'" when it has none; built only when an error needs it.
+  std::string quotedName() const {
+    return text::quoteInput(name ? std::string(name) : "#" + std::to_string(index));
+  }
 };
 
 // Throws qv::FormatException for a member whose entry cannot be read, whose size is unknown, or which
@@ -57,14 +63,14 @@ MemberInfo statMember(zip_t* archive, std::uint64_t index) {
     throw FormatException("Invalid ZIP archive: " + std::string(zip_strerror(archive)));
   }
   MemberInfo member;
-  member.quotedName = text::quoteInput(
-      (stat.valid & ZIP_STAT_NAME) && stat.name ? std::string(stat.name) : "#" + std::to_string(index));
+  member.index = index;
+  if ((stat.valid & ZIP_STAT_NAME) && stat.name) member.name = stat.name;
   if (!(stat.valid & ZIP_STAT_SIZE)) {
-    throw FormatException("Invalid ZIP member " + member.quotedName + ": unknown size");
+    throw FormatException("Invalid ZIP member " + member.quotedName() + ": unknown size");
   }
   member.declared = stat.size;
   if (member.declared > kMaxMemberBytes) {
-    throw FormatException("ZIP member " + member.quotedName +
+    throw FormatException("ZIP member " + member.quotedName() +
                           " is too large: " + std::to_string(member.declared) +
                           " bytes decompressed, more than the limit of " + std::to_string(kMaxMemberBytes));
   }
@@ -95,22 +101,22 @@ void inflateWhole(zip_file_t* file, const MemberInfo& member, std::uint64_t room
     }
     const zip_int64_t got = zip_fread(file, buffer.data() + buffer.size(), buffer.capacity() - buffer.size());
     if (got < 0) {
-      throw FormatException("Cannot read ZIP member " + member.quotedName + ": " + zip_file_strerror(file));
+      throw FormatException("Cannot read ZIP member " + member.quotedName() + ": " + zip_file_strerror(file));
     }
     if (got == 0) break;
     buffer.setSize(buffer.size() + static_cast<std::size_t>(got));
     if (buffer.size() > member.declared) {
-      throw FormatException("Invalid ZIP member " + member.quotedName +
+      throw FormatException("Invalid ZIP member " + member.quotedName() +
                             ": inflates past its declared size of " + std::to_string(member.declared) +
                             " bytes");
     }
     if (buffer.size() > room) {
       throw FormatException("Workbook is too large: its members inflate to more than " +
-                            std::to_string(budget->limit) + " bytes (member " + member.quotedName + ")");
+                            std::to_string(budget->limit) + " bytes (member " + member.quotedName() + ")");
     }
   }
   if (buffer.size() != member.declared) {
-    throw FormatException("Invalid ZIP member " + member.quotedName + ": " + std::to_string(buffer.size()) +
+    throw FormatException("Invalid ZIP member " + member.quotedName() + ": " + std::to_string(buffer.size()) +
                           " bytes instead of the declared " + std::to_string(member.declared));
   }
 }
@@ -174,7 +180,7 @@ MemberBuffer ZipArchive::read(std::uint64_t index, InflateBudget* budget) const 
   const MemberInfo member = statMember(archive_, index);
   std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive_, index, 0));
   if (!file) {
-    throw FormatException("Cannot read ZIP member " + member.quotedName + ": " + zip_strerror(archive_));
+    throw FormatException("Cannot read ZIP member " + member.quotedName() + ": " + zip_strerror(archive_));
   }
   // The workbook's budget is charged with the bytes that really arrive, so a member that lies about its
   // size fails as damaged, not as too large; the buffer never grows past what is left of the budget.

@@ -63,4 +63,16 @@ struct SpreadsheetTable {
   }
 };
 
+// A copy of `table` whose values are copied by assignment, as copyOfRow does.
+inline SpreadsheetTable copyOfTable(const SpreadsheetTable& table) {
+  SpreadsheetTable copy;
+  copy.rows.reserve(table.rows.size());
+  for (const auto& row : table.rows) copy.rows.push_back(copyOfRow(row));
+  copy.rowStyles = table.rowStyles;
+  copy.maxRows = table.maxRows;
+  copy.maxCols = table.maxCols;
+  copy.styles = table.styles;
+  return copy;
+}
+
 }  // namespace qv
