@@ -14,7 +14,10 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
+
+#include "pkg_core/pkg_core.h"
 
 namespace qv::detail {
 
@@ -73,6 +76,11 @@ constexpr const InputFormat* inputFormatOf(std::string_view extension) noexcept 
     if (format.extension == extension) return &format;
   }
   return nullptr;
+}
+
+// The extension of `path` in lower case, without the dot: the key of inputFormatOf.
+inline std::string lowerExtension(const std::string& path) {
+  return text::toLowerCase(FileExtension::getExtension(path));
 }
 
 namespace formats_check {

@@ -23,10 +23,6 @@ namespace {
 // Files are written in pieces of this size, so writing never holds a second copy of a large sheet.
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
-std::string lowerExtension(const std::string& file) {
-  return text::toLowerCase(FileExtension::getExtension(file));
-}
-
 // `path` with every two separators in a row made one, pairs taken from the left: "a///b" gives "a//b".
 std::string collapseSeparatorPairs(std::string_view path, std::string_view separator) {
   const std::string twice = std::string(separator) + std::string(separator);
@@ -121,7 +117,7 @@ std::shared_ptr<Sheet> sheetFromTable(const std::string& name, SpreadsheetTable 
 
 Spreadsheet::Spreadsheet(std::optional<std::string> file) : file_(std::move(file)) {
   if (!file_) return;
-  const std::string ext = lowerExtension(*file_);
+  const std::string ext = detail::lowerExtension(*file_);
   if (!detail::inputFormatOf(ext)) throw Exception("Unhandled format '." + ext + "'.");
 }
 
@@ -135,7 +131,7 @@ std::vector<std::string> Spreadsheet::getSupportedFileExtensions() {
 Spreadsheet& Spreadsheet::readSync() {
   if (!file_) throw Exception("Spreadsheet was not constructed from a file so read() is not possible.");
   // The constructor refused every extension without a format.
-  const detail::InputFormat* format = detail::inputFormatOf(lowerExtension(*file_));
+  const detail::InputFormat* format = detail::inputFormatOf(detail::lowerExtension(*file_));
   try {
     if (format && format->reader == detail::InputReader::kOfficeDecoder) {
       parseWithSpreadsheetDecoder(*file_);
@@ -195,9 +191,9 @@ void Spreadsheet::parseWithSpreadsheetDecoder(const std::string& file) {
     const auto decoder = SpreadsheetDecoder::decodeBytes(bytes, budget);
     for (auto& [name, table] : decoder->tables())
       store(detail::sheetFromTable(name, std::move(table), &budget));
-  } catch (const detail::BudgetExceeded& e) {
-    // The decoder knows the member and sheet that went past the budget; the file is known here.
-    throw detail::BudgetExceeded(text::quoteInput(file) + ": " + e.what());
+  } catch (const detail::LimitExceeded& e) {
+    // The decoder knows the member and sheet that went past a limit; the file is known here.
+    throw detail::LimitExceeded(text::quoteInput(file) + ": " + e.what());
   }
 }
 

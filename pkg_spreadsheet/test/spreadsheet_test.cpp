@@ -322,21 +322,37 @@ TEST_F(SpreadsheetTest, DecodedTablesBecomeSheetsWithinTheBudget) {
   }
 }
 
-// Past the memory budget, readSync names the file as well as the member and sheet, and keeps earlier sheets.
-TEST_F(SpreadsheetTest, AWorkbookPastTheBudgetIsNamedByItsFile) {
-  writeFile("far.xlsx", test::xlsxBytes({{"S", R"(<row r="1"><c r="A1"><v>1</v></c></row>)"
-                                               R"(<row r="1048576"><c r="AF1048576"><v>1</v></c></row>)"}}));
-  Spreadsheet book("far.xlsx");
-  try {
-    book.readSync();
-    ADD_FAILURE() << "no error";
-  } catch (const FormatException& e) {
-    const std::string message = e.what();
-    EXPECT_TRUE(message.starts_with("'far.xlsx': Workbook is too large: reading it needs more than "))
-        << message;
-    EXPECT_NE(message.find("(member 'xl/worksheets/sheet1.xml', sheet 'S')"), std::string::npos) << message;
+// Past a limit of the decoder (here the memory budget and the row limit), readSync names the file in front
+// of the decoder's message, which names the member and sheet, and stores no sheet.
+TEST_F(SpreadsheetTest, AWorkbookPastALimitIsNamedByItsFile) {
+  struct Case {
+    const char* file;
+    std::string rows;
+    std::string start;  // of the message
+    std::string place;  // the member or table, within it
+  };
+  const std::vector<Case> cases{
+      {"far.xlsx",
+       R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="1048576"><c r="AF1048576"><v>1</v></c></row>)",
+       "'far.xlsx': Workbook is too large: reading it needs more than ",
+       "(member 'xl/worksheets/sheet1.xml', sheet 'S')"},
+      {"long.xlsx", R"(<row r="1048577"><c r="A1048577"><v>1</v></c></row>)",
+       "'long.xlsx': Table 'S' is too large: more than 1048576 rows", "Table 'S'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    writeFile(c.file, test::xlsxBytes({{"S", c.rows}}));
+    Spreadsheet book(c.file);
+    try {
+      book.readSync();
+      ADD_FAILURE() << "no error";
+    } catch (const FormatException& e) {
+      const std::string message = e.what();
+      EXPECT_TRUE(message.starts_with(c.start)) << message;
+      EXPECT_NE(message.find(c.place), std::string::npos) << message;
+    }
+    EXPECT_TRUE(book.getSheets().empty());
   }
-  EXPECT_TRUE(book.getSheets().empty());
 }
 
 TEST_F(SpreadsheetTest, ReadsOfficeWorkbooksInSheetOrder) {

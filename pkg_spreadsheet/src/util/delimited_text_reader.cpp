@@ -317,7 +317,7 @@ bool wantsAnotherSeparator(const ReadResult& r) { return r.rows == 0 || r.firstR
 }  // namespace
 
 std::shared_ptr<Sheet> readDelimitedText(const std::string& path, const InputLimits& limits) {
-  const InputFormat* format = inputFormatOf(text::toLowerCase(FileExtension::getExtension(path)));
+  const InputFormat* format = inputFormatOf(lowerExtension(path));
   const bool tsv = format && format->separator == Separator::kTab;
   Encoding encoding = Encoding::kCheckedUtf8;
   Sheet::Data data;

@@ -13,16 +13,17 @@
 
 #include "../../limits.h"
 #include "../../memory_budget.h"
+#include "limit_exceeded.h"
 #include "pkg_core/pkg_core.h"
 #include "zip_archive.h"
 
 namespace qv::detail {
 
-// A workbook past one of its limits. The message already names the member and sheet, so the places that
-// cell errors gain are not added to it.
-class BudgetExceeded : public FormatException {
+// A workbook past its memory budget or sheet limit. The message already names the member and sheet, so the
+// places that cell errors gain are not added to it.
+class BudgetExceeded : public LimitExceeded {
  public:
-  using FormatException::FormatException;
+  using LimitExceeded::LimitExceeded;
 };
 
 class DecodeBudget {

@@ -11,6 +11,8 @@ void rethrowWithPlace(const std::string& place) {
     throw;
   } catch (const BudgetExceeded&) {
     throw;
+  } catch (const LimitExceeded& e) {
+    throw LimitExceeded(e.message() + " (" + place + ")");
   } catch (const FormatException& e) {
     throw FormatException(e.message() + " (" + place + ")");
   } catch (const RangeError& e) {

@@ -8,10 +8,11 @@
 
 namespace qv::detail {
 
-// Rethrows the error in flight. A FormatException or RangeError comes back as the same type with
-// " (" + place + ")" appended to its message. A StateError keeps its fixed message ("No element") and
-// takes `place` in front of the place it carries: "member 'm', sheet 'S', cell A1, element 'v'". Any other
-// error (a BudgetExceeded names its place already) passes unchanged. Call only from a catch block.
+// Rethrows the error in flight. A FormatException (a LimitExceeded among them) or RangeError comes back as
+// the same type with " (" + place + ")" appended to its message. A StateError keeps its fixed message ("No
+// element") and takes `place` in front of the place it carries: "member 'm', sheet 'S', cell A1, element
+// 'v'". Any other error (a BudgetExceeded names its place already) passes unchanged. Call only from a catch
+// block.
 [[noreturn]] void rethrowWithPlace(const std::string& place);
 
 // The name of the cell at `column` and `row` (both from 1), such as "B7".

@@ -51,7 +51,7 @@ class TableGuard {
 
  private:
   [[noreturn]] void fail(const std::string& what) const {
-    throw FormatException("Table " + text::quoteInput(name_) + " is too large: " + what);
+    throw LimitExceeded("Table " + text::quoteInput(name_) + " is too large: " + what);
   }
 
   std::string name_;

@@ -55,7 +55,7 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudg
   if (!result) {
     if (result.status == pugi::status_out_of_memory) {
       if (meter && meter->refused()) budget->failTree(name);
-      throw FormatException("XML of '" + name + "' is too large for the memory available");
+      throw LimitExceeded("XML of '" + name + "' is too large for the memory available");
     }
     throw FormatException("Invalid XML in '" + name + "': " + result.description() + " at offset " +
                           std::to_string(result.offset));

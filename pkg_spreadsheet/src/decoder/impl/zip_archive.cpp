@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "../../limits.h"
+#include "limit_exceeded.h"
 #include "pkg_core/pkg_core.h"
 
 namespace qv::detail {
@@ -70,9 +71,9 @@ MemberInfo statMember(zip_t* archive, std::uint64_t index) {
   }
   member.declared = stat.size;
   if (member.declared > kMaxMemberBytes) {
-    throw FormatException("ZIP member " + member.quotedName() +
-                          " is too large: " + std::to_string(member.declared) +
-                          " bytes decompressed, more than the limit of " + std::to_string(kMaxMemberBytes));
+    throw LimitExceeded("ZIP member " + member.quotedName() +
+                        " is too large: " + std::to_string(member.declared) +
+                        " bytes decompressed, more than the limit of " + std::to_string(kMaxMemberBytes));
   }
   if (stat.valid & ZIP_STAT_COMP_SIZE) member.compressed = stat.comp_size;
   return member;
@@ -111,8 +112,8 @@ void inflateWhole(zip_file_t* file, const MemberInfo& member, std::uint64_t room
                             " bytes");
     }
     if (buffer.size() > room) {
-      throw FormatException("Workbook is too large: its members inflate to more than " +
-                            std::to_string(budget->limit) + " bytes (member " + member.quotedName() + ")");
+      throw LimitExceeded("Workbook is too large: its members inflate to more than " +
+                          std::to_string(budget->limit) + " bytes (member " + member.quotedName() + ")");
     }
   }
   if (buffer.size() != member.declared) {
