@@ -223,9 +223,9 @@ void manySharedStrings(const fs::path& dir) {
                   .sharedStrings = sharedStringTable(repeat("<si><t>a</t></si>", 10'000'000))}));
 }
 
-// One shared string of 1 MiB used by 2,048 cells (64 rows of A to AF).
-void oneLargeStringInManyCells(const fs::path& dir) {
-  const std::string rows = joined(64, [](std::size_t r) {
+// `count` rows of 32 cells, A to AF, that each show shared string 0.
+std::string rowsOfSharedString(std::size_t count) {
+  return joined(count, [](std::size_t r) {
     const std::string number = std::to_string(r + 1);
     std::string row = "<row r=\"" + number + "\">";
     for (std::size_t c = 0; c < 32; ++c) {
@@ -233,6 +233,11 @@ void oneLargeStringInManyCells(const fs::path& dir) {
     }
     return row + "</row>";
   });
+}
+
+// One shared string of 1 MiB used by 2,048 cells (64 rows of A to AF).
+void oneLargeStringInManyCells(const fs::path& dir) {
+  const std::string rows = rowsOfSharedString(64);
   const std::string text = "<si><t>" + std::string(1 << 20, 'a') + "</t></si>";
   writeFile(dir / "book.xlsx", xlsx({.sheets = sheetElement("S", 1),
                                      .worksheets = {worksheet(rows)},
@@ -393,14 +398,7 @@ void bookOfSize(const fs::path& dir, const std::string& sheetData, const std::st
 // Cells padded to 1,048,576 x 32, 480 cells showing one shared string of 1 MiB, and 12 million empty
 // elements, in a file of `bytesOnDisk`.
 void stackedNearLimits(const fs::path& dir, std::size_t bytesOnDisk) {
-  std::string rows = joined(15, [](std::size_t r) {
-    const std::string number = std::to_string(r + 1);
-    std::string row = "<row r=\"" + number + "\">";
-    for (std::size_t c = 0; c < 32; ++c) {
-      row += "<c r=\"" + qv::test::columnName(c) + number + "\" t=\"s\"><v>0</v></c>";
-    }
-    return row + "</row>";
-  });
+  std::string rows = rowsOfSharedString(15);
   rows += R"(<row r="1048576"><c r="A1048576"><v>1</v></c></row>)";
   bookOfSize(dir, rows, repeat("<x/>", 12'000'000),
              sharedStringTable("<si><t>" + std::string(1 << 20, 'a') + "</t></si>"), bytesOnDisk);

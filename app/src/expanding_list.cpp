@@ -4,7 +4,6 @@
 #include <deque>
 #include <limits>
 #include <optional>
-#include <string_view>
 #include <utility>
 
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
@@ -20,8 +19,6 @@ using Rows = std::vector<Row>;
 constexpr auto kLabel = static_cast<std::size_t>(ExpandingList::kLabelColumn);
 constexpr auto kStore = StoreFinder::kStoreColumn;
 
-std::string converted(const std::string& cell) { return Sheet::convertedCell(cell); }
-
 // True when the cell is the same after entering the sheet once more. A cell that has lost a soft hyphen
 // on the way in can lose white space or another soft hyphen on the next pass.
 bool staysWhenCopied(const std::string& cell) { return Sheet::keepsOnEntry(cell); }
@@ -30,34 +27,28 @@ bool staysWhenCopied(const std::string& cell) { return Sheet::keepsOnEntry(cell)
 Row converted(const Row& row) {
   Row out;
   out.reserve(row.size());
-  for (const auto& cell : row) out.push_back(converted(cell));
+  for (const auto& cell : row) out.push_back(Sheet::convertedCell(cell));
   return out;
 }
 
-// A copy of `row` that frees what it took when a cell's copy runs out of memory. libc++ 14's copy
-// constructor does not, so there the row is filled after reserving; libstdc++'s does.
-Row copyOf(const Row& row) {
-#if defined(_LIBCPP_VERSION)
+// A copy of `row`, with `label` in the label cell when it is not empty. The row is filled after reserving,
+// so that a cell's copy running out of memory frees what the copy took (libc++ 14's copy constructor does
+// not).
+Row copyOf(const Row& row, std::string label = {}) {
   Row copy;
   copy.reserve(row.size());
   copy.assign(row.begin(), row.end());
+  if (!label.empty()) copy[kLabel] = std::move(label);
   return copy;
-#else
-  return row;
-#endif
 }
 
 bool isEmpty(const std::string& cell) { return cell.empty(); }
-
-bool endsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
 
 // The lowest set bit of a Fenwick tree index i: how many entries node i sums, ending with its own. Adding
 // it climbs to the next node whose sum takes in node i; taking it away steps to the sum just before.
 constexpr std::size_t lowBit(std::size_t i) noexcept { return i & (~i + 1); }
 
-// The cells and their text bytes besides the label cell's, with `label` in place of the label cell.
+// The cells and their text bytes besides the label cell's.
 ExpandingList::RowSize sizeOf(const Row& cells) {
   ExpandingList::RowSize size{static_cast<std::int64_t>(cells.size()), 0};
   for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -210,9 +201,8 @@ class ExpandingList::Blocks {
     const std::size_t last = tree.size() - 1;
     tree.forEach([&](Entry& entry) {
       if (offset++ == last) return relabelOwnRow(sheet, b, entry.label);
-      std::vector<std::string> cells = copyOf(version(b, entry.version == 0 ? 0 : entry.version - 1));
-      if (!entry.label.empty()) cells[kLabel] = std::move(entry.label);
-      copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
+      const Row& row = version(b, entry.version == 0 ? 0 : entry.version - 1);
+      copies.push_back({static_cast<std::int64_t>(b), copyOf(row, std::move(entry.label))});
     });
   }
 
@@ -222,9 +212,7 @@ class ExpandingList::Blocks {
     if (entries.empty()) return;
     relabelOwnRow(sheet, b, entries.front().label);
     for (std::size_t i = entries.size(); i-- > 1;) {
-      std::vector<std::string> cells = copyOf(rows_[b]);
-      if (!entries[i].label.empty()) cells[kLabel] = std::move(entries[i].label);
-      copies.push_back({static_cast<std::int64_t>(b), std::move(cells)});
+      copies.push_back({static_cast<std::int64_t>(b), copyOf(rows_[b], std::move(entries[i].label))});
     }
   }
 
@@ -276,7 +264,7 @@ class ExpandingList::Blocks {
       versions->settled = k;
       return k;
     }
-    if (k >= 1 && !endsWith(version(block, k)[kStore], copy[kStore])) versions->textsNest = false;
+    if (k >= 1 && !version(block, k)[kStore].ends_with(copy[kStore])) versions->textsNest = false;
     versions->rows.push_back(std::move(copy));
     finder_.addText(versions->rows.back()[kStore], block);
     return k + 1;
@@ -465,7 +453,7 @@ void ExpandingList::insertCopies(std::int64_t at, std::int64_t copies) {
   std::vector<Sheet::RowInsertion> batch;
   batch.reserve(static_cast<std::size_t>(copies));
   batch.push_back({at, std::move(row)});
-  for (std::int64_t i = 1; i < copies; ++i) batch.push_back({at, first});
+  for (std::int64_t i = 1; i < copies; ++i) batch.push_back({at, copyOf(first)});
   sheet.doInsertRowsAt(std::move(batch));
 }
 
