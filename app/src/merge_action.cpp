@@ -96,17 +96,29 @@ OutputBytes addedBytes(const ExpandingList::RowSize& row, std::int64_t count) {
   return {(count - 1) * fileLine + label, count * consoleLine};
 }
 
+// How a message gives a count: a count read exactly as read; a real as written, since its cut value may be
+// held at the 64-bit range.
+std::string shownCount(const Count& count, const std::string& countText, const std::string& key) {
+  return "Box count " + (count.exact ? std::to_string(count.value) : text::excerpt(countText)) + " of " +
+         text::quoteInput(key);
+}
+
+// Refuses output that would make the console lines and the output file `bytes` long in all, past the limit.
+void checkOutputBytes(std::int64_t bytes, const Count& count, const std::string& countText,
+                      const std::string& key, const MergeLimits& limits) {
+  if (bytes > limits.maxOutputBytes) {
+    throw RangeError(shownCount(count, countText, key) +
+                     " would make the output file and the console lines " + std::to_string(bytes) +
+                     " bytes, over the limit of " + std::to_string(limits.maxOutputBytes) + " bytes");
+  }
+}
+
 // Refuses a count that would take the list or the output past a limit, before anything of it is inserted;
 // returns what the count adds at most to the output.
 OutputBytes checkLimits(ExpandingList& rows, std::int64_t match, const Count& count,
                         const std::string& countText, const std::string& key, const OutputBytes& output,
                         const MergeLimits& limits) {
-  // A count read exactly is given as read; a real is given as written, since its cut value may be held
-  // at the 64-bit range. Built only for the message.
-  auto shown = [&] {
-    return "Box count " + (count.exact ? std::to_string(count.value) : text::excerpt(countText)) + " of " +
-           text::quoteInput(key);
-  };
+  auto shown = [&] { return shownCount(count, countText, key); };
   if (count.value > limits.maxBoxCount) {
     throw RangeError(shown() + " exceeds the limit of " + std::to_string(limits.maxBoxCount) + " boxes");
   }
@@ -125,11 +137,7 @@ OutputBytes checkLimits(ExpandingList& rows, std::int64_t match, const Count& co
     }
   }
   const OutputBytes added = addedBytes(rows.rowSize(match), count.value);
-  const std::int64_t bytes = output.total() + added.total();
-  if (bytes > limits.maxOutputBytes) {
-    throw RangeError(shown() + " would make the output file and the console lines " + std::to_string(bytes) +
-                     " bytes, over the limit of " + std::to_string(limits.maxOutputBytes) + " bytes");
-  }
+  checkOutputBytes(output.total() + added.total(), count, countText, key, limits);
   return added;
 }
 
@@ -146,6 +154,8 @@ void expand(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRo
         inBoxCountRow(r, [&]() -> const std::string& { return cellAt(countRow, kCountColumn); });
     const Count count = readCount(countText, key);
     const std::string line = std::to_string(match) + ", " + std::to_string(count.value) + ", " + key + '\n';
+    // Every row prints this line, whatever its count, so it is held to the limit before it is printed.
+    checkOutputBytes(output.total() + static_cast<std::int64_t>(line.size()), count, countText, key, limits);
     console << line;
     output.console += static_cast<std::int64_t>(line.size());
     output.file += checkLimits(rows, match, count, countText, key, output, limits).file;

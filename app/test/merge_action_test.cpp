@@ -235,7 +235,8 @@ TEST(Merge, MissingInputsFailBeforeAnythingIsPrinted) {
 }
 
 // The limits at their value and one past it, on the block path and the literal path alike: a refused count
-// ends the merge after its console line and before any of its rows is inserted.
+// ends the merge after its console line and before any of its rows is inserted; a line that would itself
+// pass the output limit is not printed.
 TEST(Merge, CountsUpToTheLimitsExpandAndOnePastThemIsRefused) {
   struct Case {
     const char* name;
@@ -311,6 +312,21 @@ TEST(Merge, CountsUpToTheLimitsExpandAndOnePastThemIsRefused) {
        "over the limit of 556 bytes",
        12,
        5},
+      // Every row prints its line, whatever its count: "7, 0, Store (1234)" takes 19 bytes and
+      // "8, 0, Other (555)" 18, so 246 in all.
+      {"lines of counts of 0 at the limit",
+       {100, 100, 1000, 246},
+       counts({{"X1234", "Store", "0"}, {"X555", "Other", "0"}}),
+       "",
+       10,
+       2},
+      {"lines of counts of 0 past the limit",
+       {100, 100, 1000, 245},
+       counts({{"X1234", "Store", "0"}, {"X555", "Other", "0"}}),
+       "RangeError: Box count 0 of 'Other (555)' would make the output file and the console lines 246 bytes, "
+       "over the limit of 245 bytes",
+       10,
+       1},
       {"cells past the limit",
        {100, 100, 51},
        counts({{"X1234", "Store", "4"}}),

@@ -118,7 +118,7 @@ std::shared_ptr<Sheet> sheetFromTable(const std::string& name, SpreadsheetTable 
 Spreadsheet::Spreadsheet(std::optional<std::string> file) : file_(std::move(file)) {
   if (!file_) return;
   const std::string ext = detail::lowerExtension(*file_);
-  if (!detail::inputFormatOf(ext)) throw Exception("Unhandled format '." + ext + "'.");
+  if (!detail::inputFormatOf(ext)) throw Exception("Unhandled format " + text::quoteInput("." + ext) + ".");
 }
 
 std::vector<std::string> Spreadsheet::getSupportedFileExtensions() {

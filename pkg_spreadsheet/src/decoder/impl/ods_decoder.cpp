@@ -21,12 +21,7 @@ namespace {
 constexpr std::string_view kContentPath = "content.xml";
 
 std::string_view requiredAttribute(pugi::xml_node node, const char* name) {
-  const auto value = detail::attribute(node, name);
-  if (!value) {
-    throw FormatException("Missing attribute '" + std::string(name) + "' of <" + node.name() + "> in '" +
-                          std::string(kContentPath) + "'");
-  }
-  return *value;
+  return detail::requiredAttribute(node, name, kContentPath);
 }
 
 std::int64_t readRepeat(pugi::xml_node node, const char* name) {

@@ -43,19 +43,9 @@ constexpr std::array<const char*, 64> kDefaultPalette{
     "FF003366", "FF339966", "FF003300", "FF333300", "FF993300", "FF993366", "FF333399", "FF333333",
 };
 
-[[noreturn]] void missingAttribute(const char* attribute, const char* element, std::string_view member) {
-  throw FormatException("Missing attribute '" + std::string(attribute) + "' of <" + element + "> in '" +
-                        std::string(member) + "'");
-}
-
-std::string_view requiredAttribute(pugi::xml_node node, const char* name, std::string_view member) {
-  const auto value = detail::attribute(node, name);
-  if (!value) missingAttribute(name, node.name(), member);
-  return *value;
-}
-
 using detail::readInteger;
 using detail::readNumber;
+using detail::requiredAttribute;
 
 CellValue toCellValue(const detail::SerialNumber& number) {
   if (const auto* integer = std::get_if<std::int64_t>(&number)) return *integer;
@@ -171,8 +161,8 @@ void XlsxDecoder::parseRelations() {
       stylesTarget_ = target ? std::optional<std::string>(*target) : std::nullopt;
     } else if (*type == kWorksheetType) {
       const std::string_view id = requiredAttribute(relation, "Id", kRelationshipsPath);
-      if (!target) missingAttribute("Target", relation.name(), kRelationshipsPath);
-      worksheetTargets_[std::string(id)] = std::string(*target);
+      worksheetTargets_[std::string(id)] =
+          std::string(requiredAttribute(relation, "Target", kRelationshipsPath));
     } else if (*type == kSharedStringsType) {
       sharedStringsTarget_ = target ? std::optional<std::string>(*target) : std::nullopt;
     }
@@ -319,7 +309,7 @@ void XlsxDecoder::parseTable(pugi::xml_node sheet, DecodedMembers& decoded) {
   budget_.countSheet();
   const std::string name = text::trim(requiredAttribute(sheet, "name", kWorkbookPath));
   const auto id = detail::attributeNS(sheet, "id", kRelationshipsNs);
-  if (!id) missingAttribute("r:id", "sheet", kWorkbookPath);
+  if (!id) detail::throwMissingAttribute("r:id", "sheet", kWorkbookPath);
   const auto target = worksheetTargets_.find(std::string(*id));
   if (target == worksheetTargets_.end()) {
     throw FormatException("Sheet " + text::quoteInput(name) + " has no worksheet relationship " +
@@ -381,9 +371,9 @@ void XlsxDecoder::parseTable(pugi::xml_node sheet, DecodedMembers& decoded) {
 void XlsxDecoder::rethrowAt(const TableState& state, pugi::xml_node cell, pugi::xml_node row) {
   std::string place = "member " + text::quoteInput(state.member) + ", sheet " + text::quoteInput(state.name);
   if (const auto reference = cell ? detail::attribute(cell, "r") : std::nullopt) {
-    place += ", cell " + std::string(*reference);
+    place += ", cell " + text::excerpt(*reference);
   } else if (const auto number = detail::attribute(row, "r")) {
-    place += ", row " + std::string(*number);
+    place += ", row " + text::excerpt(*number);
   }
   detail::rethrowWithPlace(place);
 }
@@ -439,7 +429,7 @@ XlsxDecoder::CellAttributes XlsxDecoder::cellAttributes(pugi::xml_node cell, con
     else if (name[0] == 's' && !found.styleIndex)
       found.styleIndex = attribute.value();
   }
-  if (!found.reference) missingAttribute("r", "c", state.member);
+  if (!found.reference) detail::throwMissingAttribute("r", "c", state.member);
   return found;
 }
 

@@ -33,11 +33,15 @@ MemberBuffer afterInstallingArena(MemberBuffer bytes) {
   return bytes;
 }
 
+// "Invalid XML in '<member>': <what>".
+[[noreturn]] void invalidXml(std::string_view member, const std::string& what) {
+  throw FormatException("Invalid XML in " + text::quoteInput(member) + ": " + what);
+}
+
 }  // namespace
 
 XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudget* budget)
     : bytes_(afterInstallingArena(std::move(bytes))) {
-  const std::string name(member);
   // The member's bytes are charged first; the tree's memory is counted until the constructor ends, within
   // what is left (only the parse allocates).
   std::optional<XmlTreeMeter> meter;
@@ -51,14 +55,14 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudg
   const std::size_t size = bytes_.size();
   bytes_.grow(size + 1);
   bytes_.data()[size] = '\0';
-  const pugi::xml_parse_result result = parseWellFormed(document_, bytes_.data(), size, kParseOptions, name);
+  const pugi::xml_parse_result result =
+      parseWellFormed(document_, bytes_.data(), size, kParseOptions, member);
   if (!result) {
     if (result.status == pugi::status_out_of_memory) {
-      if (meter && meter->refused()) budget->failTree(name);
-      throw LimitExceeded("XML of '" + name + "' is too large for the memory available");
+      if (meter && meter->refused()) budget->failTree(member);
+      throw LimitExceeded("XML of " + text::quoteInput(member) + " is too large for the memory available");
     }
-    throw FormatException("Invalid XML in '" + name + "': " + result.description() + " at offset " +
-                          std::to_string(result.offset));
+    invalidXml(member, std::string(result.description()) + " at offset " + std::to_string(result.offset));
   }
   int elements = 0;
   for (pugi::xml_node child = document_.first_child(); child; child = child.next_sibling()) {
@@ -67,19 +71,16 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudg
         ++elements;
         break;
       case pugi::node_pcdata:
-        if (!isXmlSpace(child.value())) {
-          throw FormatException("Invalid XML in '" + name + "': text outside the root element");
-        }
+        if (!isXmlSpace(child.value())) invalidXml(member, "text outside the root element");
         break;
       case pugi::node_cdata:
-        throw FormatException("Invalid XML in '" + name + "': CDATA outside the root element");
+        invalidXml(member, "CDATA outside the root element");
       default:
         break;
     }
   }
   if (elements != 1) {
-    throw FormatException("Invalid XML in '" + name +
-                          "': " + (elements == 0 ? "no root element" : "more than one root element"));
+    invalidXml(member, elements == 0 ? "no root element" : "more than one root element");
   }
   if (budget) {
     budget->charge(meter->used());
@@ -117,6 +118,16 @@ std::optional<std::string_view> attribute(pugi::xml_node node, const char* name)
   pugi::xml_attribute attr = node.attribute(name);
   if (!attr) return std::nullopt;
   return std::string_view(attr.value());
+}
+
+void throwMissingAttribute(const char* name, const char* element, std::string_view member) {
+  throw FormatException("Missing attribute '" + std::string(name) + "' of <" + text::excerpt(element) +
+                        "> in " + text::quoteInput(member));
+}
+
+std::string_view requiredAttribute(pugi::xml_node node, const char* name, std::string_view member) {
+  if (const auto value = attribute(node, name)) return *value;
+  throwMissingAttribute(name, node.name(), member);
 }
 
 std::optional<std::string_view> attributeNS(pugi::xml_node node, std::string_view localName,

@@ -115,6 +115,12 @@ pugi::xml_node firstDescendant(pugi::xml_node node, const char* name);
 // The value of the attribute written `name`, or none.
 std::optional<std::string_view> attribute(pugi::xml_node node, const char* name);
 
+// Throws qv::FormatException "Missing attribute '<name>' of <element> in '<member>'".
+[[noreturn]] void throwMissingAttribute(const char* name, const char* element, std::string_view member);
+
+// The value of the attribute written `name`. Throws throwMissingAttribute's error when there is none.
+std::string_view requiredAttribute(pugi::xml_node node, const char* name, std::string_view member);
+
 // The value of the first attribute of `node` whose local name is `localName` and whose prefix is bound to
 // `namespaceUri` by an xmlns declaration on the element or one of its ancestors, or none.
 std::optional<std::string_view> attributeNS(pugi::xml_node node, std::string_view localName,

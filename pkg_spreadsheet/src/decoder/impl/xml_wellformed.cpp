@@ -28,7 +28,7 @@ constexpr std::size_t kPairwiseAttributes = 16;
 constexpr std::size_t kQuotedReference = 32;
 
 [[noreturn]] void refuse(std::string_view member, const std::string& what, std::size_t offset) {
-  throw FormatException("Invalid XML in '" + std::string(member) + "': " + what + " at offset " +
+  throw FormatException("Invalid XML in " + text::quoteInput(member) + ": " + what + " at offset " +
                         std::to_string(offset));
 }
 
@@ -319,7 +319,7 @@ class MarkupScan {
   }
 
   const char* duplicate(const char* name, std::size_t length) {
-    return fail(name, "attribute '" + std::string(name, length) + "' written twice");
+    return fail(name, "attribute " + text::quoteInput(std::string_view(name, length)) + " written twice");
   }
 
   // `p` at an '&' in a text or an attribute value; returns the first byte after the reference.
@@ -372,7 +372,7 @@ class MarkupScan {
 pugi::xml_parse_result parseWellFormed(pugi::xml_document& document, char* data, std::size_t size,
                                        unsigned options, std::string_view member) {
   const TextCheck check = checkText(reinterpret_cast<const unsigned char*>(data), size);
-  if (!check.validUtf8) throw FormatException("Invalid UTF-8 in '" + std::string(member) + "'");
+  if (!check.validUtf8) throw FormatException("Invalid UTF-8 in " + text::quoteInput(member));
   if (check.nonXmlChar != kNone) {
     refuse(member, "character " + hex4(check.code) + " that XML does not allow", check.nonXmlChar);
   }
