@@ -351,11 +351,17 @@ struct Faults {
   int fchmodError = 0;
   int fileSyncError = 0;
   int folderSyncError = 0;
+  int fileCloseError = 0;    // the file is closed, then the error is returned, as Linux does
+  int folderCloseError = 0;  // likewise
+  int unlinkError = 0;       // nothing is removed
+  int readlinkError = 0;
+  int accessError = 0;  // the access check fails
 };
 
 Faults gFaults;
 std::vector<std::string> gLog;
-fs::path gDir;  // the test's folder, to name the folder synced
+int gClosedTwice = 0;  // closes of a descriptor no longer open
+fs::path gDir;         // the test's folder, to name the folder synced
 
 const platform::detail::FileCalls& real() { return platform::detail::kSystemFileCalls; }
 
@@ -424,6 +430,35 @@ constexpr platform::detail::FileCalls kFaultyFileCalls{
       }
       return real().write(fd, bytes, count > 0 ? 1 : 0);
     },
+    [](const char* path, struct stat* status) { return real().lstat(path, status); },
+    [](const char* path, char* text, size_t size) -> ssize_t {
+      if (gFaults.readlinkError == 0) return real().readlink(path, text, size);
+      errno = gFaults.readlinkError;
+      return -1;
+    },
+    [](int folder, const char* path, int mode, int flags) {
+      if (gFaults.accessError == 0) return real().faccessat(folder, path, mode, flags);
+      errno = gFaults.accessError;
+      return -1;
+    },
+    [](int fd) {
+      struct stat st {};
+      int error = 0;
+      if (::fstat(fd, &st) == 0)
+        error = S_ISDIR(st.st_mode) ? gFaults.folderCloseError : gFaults.fileCloseError;
+      if (real().close(fd) != 0) {
+        if (errno == EBADF) ++gClosedTwice;
+        return -1;
+      }
+      if (error == 0) return 0;
+      errno = error;
+      return -1;
+    },
+    [](const char* path) {
+      if (gFaults.unlinkError == 0) return real().unlink(path);
+      errno = gFaults.unlinkError;
+      return -1;
+    },
 };
 
 // Swaps the faulty calls in for the life of the object, in a fresh folder.
@@ -432,6 +467,7 @@ class FaultyCalls {
   explicit FaultyCalls(const Faults& faults) {
     gFaults = faults;
     gLog.clear();
+    gClosedTwice = 0;
     gDir = dir_.path();
     platform::detail::fileCalls = kFaultyFileCalls;
   }
@@ -472,8 +508,15 @@ const FaultCase kFaultCases[] = {
     {"every temporary name taken", {.takenNames = 1000}, "Cannot write file (File exists)", false},
     {"permission bits not set", {.fchmodError = EPERM}, "Cannot write file (Operation not permitted)", false},
     {"file not synced", {.fileSyncError = EIO}, "Cannot write file (Input/output error)", false},
-    {"folder not synced", {.folderSyncError = EIO}, "Cannot write file (Input/output error)", true},
+    {"folder not synced",
+     {.folderSyncError = EIO},
+     "File written, but its folder could not be synced, so the change may not survive a power cut "
+     "(Input/output error)",
+     true},
     {"folder cannot sync", {.folderSyncError = EINVAL}, nullptr, true},
+    {"file not closed", {.fileCloseError = EIO}, "Cannot write file (Input/output error)", false},
+    {"folder not closed", {.folderCloseError = EIO}, nullptr, true},
+    {"access refused", {.accessError = EACCES}, "Cannot open file (Permission denied)", false},
 };
 
 TEST(AtomicFileWriter, SystemCallFailures) {
@@ -492,6 +535,91 @@ TEST(AtomicFileWriter, SystemCallFailures) {
         EXPECT_EQ(c.error, nullptr) << "no error";
       } catch (const FileSystemException& e) {
         EXPECT_EQ(e.message(), std::string(c.error ? c.error : "no error") + ", path = '" + path + "'");
+      }
+      EXPECT_EQ(snapshot(calls.dir()), expected);
+      EXPECT_EQ(gClosedTwice, 0);
+    }
+  }
+}
+
+// A link that cannot be read ends the write before anything is made.
+TEST(AtomicFileWriter, ReportsALinkThatCannotBeRead) {
+  const FaultyCalls calls({.readlinkError = EIO});
+  oldFile(calls.dir() / "data/t.tsv", 0640);
+  fs::create_symlink("data/t.tsv", calls.dir() / "out.tsv");
+  const auto before = snapshot(calls.dir());
+  const std::string path = (calls.dir() / "out.tsv").string();
+  try {
+    fileio::writeBytesAtomically(path, "new bytes");
+    ADD_FAILURE() << "written";
+  } catch (const FileSystemException& e) {
+    EXPECT_EQ(e.message(), "Cannot open file (Input/output error), path = '" + path + "'");
+  }
+  EXPECT_EQ(snapshot(calls.dir()), before);
+}
+
+// What is under `dir`, each temporary file under the name ".tmp-XXXXXX".
+std::map<std::string, std::string> snapshotNamingTemporaryFiles(const fs::path& dir) {
+  std::map<std::string, std::string> entries;
+  for (auto& [name, entry] : snapshot(dir)) {
+    entries[name.starts_with(".tmp-") && name.size() == 11 ? ".tmp-XXXXXX" : name] = entry;
+  }
+  return entries;
+}
+
+// A temporary file that cannot be removed stays behind, but the error that ended the write is the one
+// reported, and an abandoned writer ends quietly.
+TEST(AtomicFileWriter, ATemporaryFileThatCannotBeRemovedHidesNoError) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+    {
+      const FaultyCalls calls({.noUnnamedFiles = named, .fileCloseError = EIO, .unlinkError = EACCES});
+      oldFile(calls.dir() / "out.tsv", 0640);
+      const std::string path = (calls.dir() / "out.tsv").string();
+      try {
+        fileio::writeBytesAtomically(path, "new bytes");
+        ADD_FAILURE() << "written";
+      } catch (const FileSystemException& e) {
+        EXPECT_EQ(e.message(), "Cannot write file (Input/output error), path = '" + path + "'");
+      }
+      EXPECT_EQ(
+          snapshotNamingTemporaryFiles(calls.dir()),
+          (std::map<std::string, std::string>{{".tmp-XXXXXX", describeFile(::geteuid(), 0640, "new bytes")},
+                                              {"out.tsv", describeFile(::geteuid(), 0640, "old")}}));
+    }
+    {
+      const FaultyCalls calls({.noUnnamedFiles = named, .unlinkError = EACCES});
+      oldFile(calls.dir() / "out.tsv", 0640);
+      auto expected = snapshot(calls.dir());
+      if (named || !unnamedFilesHere())
+        expected[".tmp-XXXXXX"] = describeFile(::geteuid(), 0640, "new bytes");
+      {
+        fileio::AtomicFileWriter out((calls.dir() / "out.tsv").string());
+        out.write("new bytes");
+      }
+      EXPECT_EQ(snapshotNamingTemporaryFiles(calls.dir()), expected);
+    }
+  }
+}
+
+// A name near the file system's limit of 255 bytes is written, directly or through a link: the temporary
+// file's name does not grow from it ("<name>.tmp-XXXXXX" would pass the limit).
+TEST(AtomicFileWriter, WritesAFileWithALongName) {
+  const std::string longName(250, 'n');
+  for (const bool named : {false, true}) {
+    for (const bool throughLink : {false, true}) {
+      SCOPED_TRACE(std::string(named ? "named" : "unnamed") + " temporary file" +
+                   (throughLink ? ", through a link" : ""));
+      const FaultyCalls calls({.noUnnamedFiles = named});
+      oldFile(calls.dir() / longName, 0640);
+      if (throughLink) fs::create_symlink(longName, calls.dir() / "out.tsv");
+      auto expected = snapshot(calls.dir());
+      expected[longName] = describeFile(::geteuid(), 0640, "new bytes");
+      try {
+        fileio::writeBytesAtomically((calls.dir() / (throughLink ? "out.tsv" : longName)).string(),
+                                     "new bytes");
+      } catch (const FileSystemException& e) {
+        ADD_FAILURE() << e.message();
       }
       EXPECT_EQ(snapshot(calls.dir()), expected);
     }

@@ -40,15 +40,16 @@ struct LinkTarget {
 // The file that a plain write to `path` reaches: a symbolic link is followed, every level, each relative
 // one from the folder that holds it. The folders along the way are left to the kernel.
 LinkTarget followLinks(const std::string& path) {
+  auto& calls = platform::detail::fileCalls;
   std::string target = path;
   for (int hops = 0;; ++hops) {
     struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0) return {target, std::nullopt};
+    if (calls.lstat(target.c_str(), &st) != 0) return {target, std::nullopt};
     if (!S_ISLNK(st.st_mode)) return {target, st};
     if (hops == kMaxLinkHops) throwFileError("Cannot open file", path, ELOOP);
     std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
     for (;;) {
-      const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+      const ssize_t n = calls.readlink(target.c_str(), link.data(), link.size());
       if (n < 0) throwFileError("Cannot open file", path, errno);
       if (static_cast<std::size_t>(n) < link.size()) {
         link.resize(static_cast<std::size_t>(n));
@@ -74,18 +75,21 @@ void refuseUnlessRegular(const std::string& path, const std::string& target, con
 // The error a plain write would meet opening the existing regular file `target`, or 0. See the
 // constructor's contract for the super-user.
 int openForWritingError(const std::string& target, const struct stat& st) {
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) return errno;
+  if (platform::detail::fileCalls.faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+      errno != ENOENT)
+    return errno;
   if ((st.st_mode & 0222) == 0) return EACCES;
   return 0;
 }
 
-// "<target>.tmp-" and six random letters or digits.
-std::string tempName(const std::string& target) {
+// ".tmp-" and six random letters or digits in `folder`. The name is short of its own, not the target's
+// with a suffix, so that it fits the file system's limit on a name wherever the target's name does.
+std::string tempName(const std::string& folder) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   thread_local std::minstd_rand random(std::random_device{}());
-  std::string name = target + ".tmp-";
+  std::string name = ".tmp-";
   for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-  return name;
+  return joinPath(folder, name);
 }
 
 }  // namespace
@@ -94,6 +98,7 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
   auto& calls = platform::detail::fileCalls;
   const LinkTarget found = followLinks(path_);
   target_ = found.path;
+  folder_ = parentFolder(target_);
   const bool exists = found.status.has_value();
   struct stat st {};
   if (exists) {
@@ -102,10 +107,10 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
     if (const int error = openForWritingError(target_, st)) throwFileError("Cannot open file", path_, error);
   }
 
-  fd_ = platform::openUnnamedFile(parentFolder(target_), 0666);
+  fd_ = platform::openUnnamedFile(folder_, 0666);
   if (fd_ < 0 && platform::unnamedFilesUnsupported(errno)) {
     for (int attempt = 0; fd_ < 0 && attempt < kTempNameAttempts; ++attempt) {
-      temp_ = tempName(target_);
+      temp_ = tempName(folder_);
       fd_ = calls.open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ < 0 && errno != EEXIST) break;
     }
@@ -124,8 +129,8 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
     }
     if (calls.fchmod(fd_, st.st_mode & 0777) != 0) {
       const int error = errno;
-      ::close(std::exchange(fd_, -1));
-      if (!temp_.empty()) ::unlink(temp_.c_str());
+      calls.close(std::exchange(fd_, -1));
+      if (!temp_.empty()) calls.unlink(temp_.c_str());
       throwFileError("Cannot write file", path_, error);
     }
   }
@@ -133,8 +138,9 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (fd_ < 0) return;
-  ::close(fd_);
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  auto& calls = platform::detail::fileCalls;
+  calls.close(fd_);
+  if (!temp_.empty()) calls.unlink(temp_.c_str());
 }
 
 void AtomicFileWriter::write(std::string_view bytes) {
@@ -157,34 +163,41 @@ void AtomicFileWriter::commit() {
   if (error == 0 && temp_.empty()) {
     // A link cannot replace a file: the unnamed file gets a fresh name, which then replaces the target.
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-      temp_ = tempName(target_);
+      temp_ = tempName(folder_);
       error = platform::linkUnnamedFile(fd, temp_) == 0 ? 0 : errno;
       if (error == 0) break;
       temp_.clear();
       if (error != EEXIST) break;
     }
   }
-  if (::close(fd) != 0 && error == 0) error = errno;
+  // Closed once whatever it returns: Linux frees the descriptor even when close fails, and a second close
+  // could close another thread's file.
+  if (calls.close(fd) != 0 && error == 0) error = errno;
   try {
     if (error != 0) throwFileError("Cannot write file", path_, error);
     // The rename replaces whatever has the name by now, so what took the target's place meanwhile is
     // checked again.
     struct stat st {};
-    if (::lstat(target_.c_str(), &st) == 0) refuseUnlessRegular(path_, target_, st);
+    if (calls.lstat(target_.c_str(), &st) == 0) refuseUnlessRegular(path_, target_, st);
     if (calls.rename(temp_.c_str(), target_.c_str()) != 0) throwFileError("Cannot write file", path_, errno);
   } catch (...) {
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!temp_.empty()) calls.unlink(temp_.c_str());
     throw;
   }
   temp_.clear();
 
   // The new name reaches the disk too. A folder that this process may not open for reading cannot be
-  // synced by it; a file system that cannot sync a folder says EINVAL.
-  const int folder = calls.open(parentFolder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  // synced by it; a file system that cannot sync a folder says EINVAL. The folder is only read, so its
+  // close has nothing left to lose and a failing one is ignored.
+  const int folder = calls.open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (folder < 0) return;
   error = calls.fsync(folder) == 0 ? 0 : errno;
-  ::close(folder);
-  if (error != 0 && error != EINVAL) throwFileError("Cannot write file", path_, error);
+  calls.close(folder);
+  if (error != 0 && error != EINVAL) {
+    throwFileError(
+        "File written, but its folder could not be synced, so the change may not survive a power cut", path_,
+        error);
+  }
 }
 
 namespace {

@@ -19,7 +19,9 @@ namespace qv::fileio {
 // old file or the whole new one.
 //
 // Where the platform has unnamed files (platform_file.h) the temporary file has no name until commit(),
-// so a process killed meanwhile leaves nothing; elsewhere it is named "<file>.tmp-XXXXXX" beside the file.
+// so a process killed meanwhile leaves nothing; elsewhere it is named ".tmp-XXXXXX" in the file's folder.
+// commit() gives an unnamed one such a name before the rename. Being short, the name fits wherever the
+// file's own name does.
 //
 // The path is taken as a plain write would take it: a symbolic link is followed (every level) and its
 // target is replaced in the target's own folder, the link staying as it is. Only a regular file is ever
@@ -41,15 +43,17 @@ class AtomicFileWriter {
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
   void write(std::string_view bytes);
-  // Completes the file, syncs it and puts it in place of the old one, then syncs the folder. Throws
-  // qv::FileSystemException "Cannot write file (...)" naming the path; up to the rename the old file stays
-  // as it was, and a folder that fails to sync is reported though the new file is in place. A folder that
-  // this process may not read is not synced.
+  // Completes the file, syncs it and puts it in place of the old one, then syncs the folder. Up to the
+  // rename a failure throws qv::FileSystemException "Cannot write file (...)" naming the path, and the old
+  // file stays as it was, its temporary file removed. A folder that fails to sync once the new file is in
+  // place throws "File written, but its folder could not be synced, so the change may not survive a power
+  // cut (...)" naming the path. A folder that this process may not read is not synced.
   void commit();
 
  private:
   std::string path_;    // as given, for messages
   std::string target_;  // the file replaced: path_ with its links followed
+  std::string folder_;  // target_'s folder, which holds the temporary file
   std::string temp_;    // the temporary file's name; empty while it has none
   int fd_ = -1;
 };

@@ -23,6 +23,11 @@ constexpr FileCalls kSystem{
     [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
     [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
     [](int fd, const void* bytes, size_t count) { return ::write(fd, bytes, count); },
+    [](const char* path, struct stat* status) { return ::lstat(path, status); },
+    [](const char* path, char* text, size_t size) { return ::readlink(path, text, size); },
+    [](int folder, const char* path, int mode, int flags) { return ::faccessat(folder, path, mode, flags); },
+    [](int fd) { return ::close(fd); },
+    [](const char* path) { return ::unlink(path); },
 };
 
 }  // namespace

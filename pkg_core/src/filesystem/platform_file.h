@@ -4,6 +4,7 @@
 // to a named temporary file. The fallback is also built on Linux when QV_PORTABLE_FALLBACKS is defined.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -25,8 +26,9 @@ int linkUnnamedFile(int fd, const std::string& path);
 namespace detail {
 
 // The system calls that the atomic writer and the functions above make, one pointer each, with the
-// system's own meaning. They start as the system's calls; a test swaps one to reach an error branch that
-// a real file system seldom takes (and puts kSystemFileCalls back).
+// system's own meaning (geteuid and getegid, which cannot fail, are called directly). They start as the
+// system's calls; a test swaps one to reach an error branch that a real file system seldom takes (and puts
+// kSystemFileCalls back).
 struct FileCalls {
   int (*open)(const char* path, int flags, mode_t mode);
   int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
@@ -35,6 +37,11 @@ struct FileCalls {
   int (*fchmod)(int fd, mode_t mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
   ssize_t (*write)(int fd, const void* bytes, size_t count);
+  int (*lstat)(const char* path, struct stat* status);
+  ssize_t (*readlink)(const char* path, char* text, size_t size);
+  int (*faccessat)(int folder, const char* path, int mode, int flags);
+  int (*close)(int fd);
+  int (*unlink)(const char* path);
 };
 
 extern const FileCalls kSystemFileCalls;
