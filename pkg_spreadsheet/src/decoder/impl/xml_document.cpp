@@ -33,11 +33,6 @@ MemberBuffer afterInstallingArena(MemberBuffer bytes) {
   return bytes;
 }
 
-// "Invalid XML in '<member>': <what>".
-[[noreturn]] void invalidXml(std::string_view member, const std::string& what) {
-  throw FormatException("Invalid XML in " + text::quoteInput(member) + ": " + what);
-}
-
 }  // namespace
 
 XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudget* budget)
@@ -62,7 +57,8 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudg
       if (meter && meter->refused()) budget->failTree(member);
       throw LimitExceeded("XML of " + text::quoteInput(member) + " is too large for the memory available");
     }
-    invalidXml(member, std::string(result.description()) + " at offset " + std::to_string(result.offset));
+    throwInvalidXml(member,
+                    std::string(result.description()) + " at offset " + std::to_string(result.offset));
   }
   int elements = 0;
   for (pugi::xml_node child = document_.first_child(); child; child = child.next_sibling()) {
@@ -71,16 +67,16 @@ XmlDocument::XmlDocument(MemberBuffer bytes, std::string_view member, DecodeBudg
         ++elements;
         break;
       case pugi::node_pcdata:
-        if (!isXmlSpace(child.value())) invalidXml(member, "text outside the root element");
+        if (!isXmlSpace(child.value())) throwInvalidXml(member, "text outside the root element");
         break;
       case pugi::node_cdata:
-        invalidXml(member, "CDATA outside the root element");
+        throwInvalidXml(member, "CDATA outside the root element");
       default:
         break;
     }
   }
   if (elements != 1) {
-    invalidXml(member, elements == 0 ? "no root element" : "more than one root element");
+    throwInvalidXml(member, elements == 0 ? "no root element" : "more than one root element");
   }
   if (budget) {
     budget->charge(meter->used());

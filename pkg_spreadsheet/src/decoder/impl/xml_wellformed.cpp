@@ -28,8 +28,7 @@ constexpr std::size_t kPairwiseAttributes = 16;
 constexpr std::size_t kQuotedReference = 32;
 
 [[noreturn]] void refuse(std::string_view member, const std::string& what, std::size_t offset) {
-  throw FormatException("Invalid XML in " + text::quoteInput(member) + ": " + what + " at offset " +
-                        std::to_string(offset));
+  throwInvalidXml(member, what + " at offset " + std::to_string(offset));
 }
 
 std::string hex4(std::uint32_t code) {
@@ -368,6 +367,10 @@ class MarkupScan {
 };
 
 }  // namespace
+
+void throwInvalidXml(std::string_view member, const std::string& what) {
+  throw FormatException("Invalid XML in " + text::quoteInput(member) + ": " + what);
+}
 
 pugi::xml_parse_result parseWellFormed(pugi::xml_document& document, char* data, std::size_t size,
                                        unsigned options, std::string_view member) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <pugixml.hpp>
+#include <string>
 #include <string_view>
 
 namespace qv::detail {
@@ -24,5 +25,8 @@ namespace qv::detail {
 // other violations that pugixml does not see, which throw with `member` and the offset.
 pugi::xml_parse_result parseWellFormed(pugi::xml_document& document, char* data, std::size_t size,
                                        unsigned options, std::string_view member);
+
+// Throws qv::FormatException "Invalid XML in '<member>': <what>".
+[[noreturn]] void throwInvalidXml(std::string_view member, const std::string& what);
 
 }  // namespace qv::detail
