@@ -1,11 +1,13 @@
 #include "expanding_list.h"
 
 #include <algorithm>
+#include <cassert>
 #include <deque>
 #include <limits>
 #include <optional>
 #include <utility>
 
+#include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
 #include "row_tree.h"
 #include "store_finder.h"
@@ -31,13 +33,9 @@ Row converted(const Row& row) {
   return out;
 }
 
-// A copy of `row`, with `label` in the label cell when it is not empty. The row is filled after reserving,
-// so that a cell's copy running out of memory frees what the copy took (libc++ 14's copy constructor does
-// not).
+// A copy of `row`, with `label` in the label cell when it is not empty.
 Row copyOf(const Row& row, std::string label = {}) {
-  Row copy;
-  copy.reserve(row.size());
-  copy.assign(row.begin(), row.end());
+  Row copy = copyByAssignment(row);
   if (!label.empty()) copy[kLabel] = std::move(label);
   return copy;
 }
@@ -221,7 +219,6 @@ class ExpandingList::Blocks {
     std::deque<Row> rows;  // rows[k - 1] is version k; a deque, so that the finder may point into them
     std::uint32_t settled = std::numeric_limits<std::uint32_t>::max();  // the version equal to its copy
     std::unique_ptr<RowTree> tree;                                      // the block's rows, once touched
-    bool textsNest = true;  // from version 1 on, each store text ends the one before
   };
 
   explicit Blocks(const Rows& rows)
@@ -264,7 +261,8 @@ class ExpandingList::Blocks {
       versions->settled = k;
       return k;
     }
-    if (k >= 1 && !version(block, k)[kStore].ends_with(copy[kStore])) versions->textsNest = false;
+    // firstSatisfying's searches stand on this.
+    assert(k == 0 || version(block, k)[kStore].ends_with(copy[kStore]));
     versions->rows.push_back(std::move(copy));
     finder_.addText(versions->rows.back()[kStore], block);
     return k + 1;
@@ -302,7 +300,6 @@ class ExpandingList::Blocks {
     const auto last = static_cast<std::uint32_t>(versions.rows.size());
     auto store = [&](std::uint32_t k) -> const std::string& { return version(block, k)[kStore]; };
     auto satisfies = [&](std::uint32_t k) { return StoreFinder::satisfies(rule, store(k), part); };
-    if (!versions.textsNest) return firstOfEach(*tree, last, satisfies);
     // The range [from, to] of versions from 1 on that satisfy the rule; empty when from > to.
     std::uint32_t from = 1;
     std::uint32_t to = 0;
@@ -339,23 +336,6 @@ class ExpandingList::Blocks {
       }
     }
     return low;
-  }
-
-  // The first row of a version that satisfies, each version tried once: for store texts that do not nest.
-  template <typename Satisfies>
-  static std::int64_t firstOfEach(const RowTree& tree, std::uint32_t last, Satisfies&& satisfies) {
-    std::size_t first = tree.size();
-    for (std::uint32_t k = 0; k <= last;) {
-      if (!satisfies(k)) {
-        ++k;
-        continue;
-      }
-      std::uint32_t end = k;
-      while (end < last && satisfies(end + 1)) ++end;
-      first = std::min(first, tree.firstBetween(k, end));
-      k = end + 1;
-    }
-    return static_cast<std::int64_t>(first);
   }
 
   // The rows of a block that stays the same when copied, from its last to its first, for an edit: an

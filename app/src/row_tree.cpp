@@ -152,32 +152,16 @@ void RowTree::insert(std::size_t offset, const BlockRow& first, const BlockRow& 
   if (laterLeads) noteFirst(later.version, firstNode + 1);
 }
 
-std::size_t RowTree::firstAtMost(std::uint32_t most) const {
+std::size_t RowTree::firstReaching(std::uint32_t least, std::uint32_t most) const {
+  auto reaches = [&](const Node& node) { return node.least <= most && node.most >= least; };
   std::uint32_t n = root_;
-  if (nodes_[n].least > most) return size();
+  if (!reaches(nodes_[n])) return size();
   std::size_t base = 0;
   for (;;) {
     const Node& node = nodes_[n];
-    if (node.left != 0 && nodes_[node.left].least <= most) {
+    if (node.left != 0 && reaches(nodes_[node.left])) {
       n = node.left;
-    } else if (node.row.version <= most) {
-      return base + nodes_[node.left].size;
-    } else {
-      base += nodes_[node.left].size + 1;
-      n = node.right;
-    }
-  }
-}
-
-std::size_t RowTree::firstAtLeast(std::uint32_t least) const {
-  std::uint32_t n = root_;
-  if (nodes_[n].most < least) return size();
-  std::size_t base = 0;
-  for (;;) {
-    const Node& node = nodes_[n];
-    if (node.left != 0 && nodes_[node.left].most >= least) {
-      n = node.left;
-    } else if (node.row.version >= least) {
+    } else if (node.row.version >= least && node.row.version <= most) {
       return base + nodes_[node.left].size;
     } else {
       base += nodes_[node.left].size + 1;
@@ -189,8 +173,7 @@ std::size_t RowTree::firstAtLeast(std::uint32_t least) const {
 std::size_t RowTree::firstBetween(std::uint32_t least, std::uint32_t most) const {
   const Node& root = nodes_[root_];
   if (least > most || most < root.least || least > root.most) return size();
-  if (least <= root.least) return firstAtMost(most);
-  if (most >= root.most) return firstAtLeast(least);
+  if (least <= root.least || most >= root.most) return firstReaching(least, most);
   std::size_t first = size();
   for (std::uint32_t v = least; v <= most && v < firstOfVersion_.size(); ++v) {
     if (firstOfVersion_[v] != 0) first = std::min(first, offsetOf(firstOfVersion_[v]));

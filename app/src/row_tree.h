@@ -71,9 +71,10 @@ class RowTree {
   void updateSubtree(std::uint32_t n);
   // The offset of a node in the sequence.
   std::size_t offsetOf(std::uint32_t n) const;
-  // The first row whose version is at most `most`, or at least `least`.
-  std::size_t firstAtMost(std::uint32_t most) const;
-  std::size_t firstAtLeast(std::uint32_t least) const;
+  // The first row whose version is in [least, most], or size(), in one descent: for a range that takes in
+  // the least or the greatest version held, where a subtree whose versions reach into the range holds one
+  // in it.
+  std::size_t firstReaching(std::uint32_t least, std::uint32_t most) const;
   // True when a row of `version` inserted at `offset` comes before every row of that version held now.
   bool leadsVersion(std::uint32_t version, std::size_t offset) const;
   void noteFirst(std::uint32_t version, std::uint32_t n);

@@ -16,3 +16,4 @@
 #include "../../src/text/text.h"
 #include "../../src/utils/int64_range.h"
 #include "../../src/utils/looks_like_util.h"
+#include "../../src/utils/vector_copy.h"

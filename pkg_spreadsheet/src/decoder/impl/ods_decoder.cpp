@@ -288,11 +288,11 @@ void OdsDecoder::appendRow(DecodedRow& row, bool keep, TableState& state) {
   styles.reserve(row.values.size());
   for (const auto& [style, count] : row.styleRuns) styles.insert(styles.end(), count, state.refOf(*style));
   for (std::int64_t copy = 1; copy < repeat; ++copy) {
-    table.rows.push_back(copyOfRow(row.values));
+    table.rows.push_back(copyByAssignment(row.values));
     table.rowStyles.push_back(styles);
   }
   if (keep)
-    table.rows.push_back(copyOfRow(row.values));
+    table.rows.push_back(copyByAssignment(row.values));
   else
     table.rows.push_back(std::move(row.values));
   table.rowStyles.push_back(std::move(styles));

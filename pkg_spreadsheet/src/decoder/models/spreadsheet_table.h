@@ -16,24 +16,19 @@
 #include <vector>
 
 #include "cell_style.h"
+#include "pkg_core/pkg_core.h"
 
 namespace qv {
 
 // A decoded cell value; monostate is "absent".
 using CellValue = std::variant<std::monostate, std::string, std::int64_t, double, bool>;
 
-// Copies of cell values by assignment. When the copy of a text runs out of memory, the copy constructor of
-// std::variant in gcc 12's library crashes; assignment builds the text before it touches the target, so
-// the failure stays an ordinary std::bad_alloc.
+// Appends `count` copies of `value`, by assignment as copyByAssignment (pkg_core) copies rows: when the copy
+// of a text runs out of memory, the copy constructor of std::variant in gcc 12's library crashes.
 inline void appendCopies(std::vector<CellValue>& values, std::size_t count, const CellValue& value) {
   const std::size_t size = values.size();
   values.resize(size + count);
   std::fill(values.begin() + static_cast<std::ptrdiff_t>(size), values.end(), value);
-}
-inline std::vector<CellValue> copyOfRow(const std::vector<CellValue>& row) {
-  std::vector<CellValue> copy(row.size());
-  std::copy(row.begin(), row.end(), copy.begin());
-  return copy;
 }
 
 // A style entry of rowStyles: kNoStyle, or 1 + an index into SpreadsheetTable::styles. Cells share the few
@@ -63,11 +58,11 @@ struct SpreadsheetTable {
   }
 };
 
-// A copy of `table` whose values are copied by assignment, as copyOfRow does.
+// A copy of `table` whose values are copied by assignment (copyByAssignment).
 inline SpreadsheetTable copyOfTable(const SpreadsheetTable& table) {
   SpreadsheetTable copy;
   copy.rows.reserve(table.rows.size());
-  for (const auto& row : table.rows) copy.rows.push_back(copyOfRow(row));
+  for (const auto& row : table.rows) copy.rows.push_back(copyByAssignment(row));
   copy.rowStyles = table.rowStyles;
   copy.maxRows = table.maxRows;
   copy.maxCols = table.maxCols;
