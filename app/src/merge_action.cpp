@@ -96,48 +96,54 @@ OutputBytes addedBytes(const ExpandingList::RowSize& row, std::int64_t count) {
   return {(count - 1) * fileLine + label, count * consoleLine};
 }
 
-// How a message gives a count: a count read exactly as read; a real as written, since its cut value may be
-// held at the 64-bit range.
-std::string shownCount(const Count& count, const std::string& countText, const std::string& key) {
-  return "Box count " + (count.exact ? std::to_string(count.value) : text::excerpt(countText)) + " of " +
-         text::quoteInput(key);
-}
+// A store's count as read from its box-count row, and how messages give it.
+struct StoreCount {
+  const std::string& key;
+  const std::string& written;  // the count cell
+  Count count;
+
+  // A count read exactly is given as read; a real as written, since its cut value may be held at the
+  // 64-bit range.
+  std::string shown() const {
+    return "Box count " + (count.exact ? std::to_string(count.value) : text::excerpt(written)) + " of " +
+           text::quoteInput(key);
+  }
+};
 
 // Refuses output that would make the console lines and the output file `bytes` long in all, past the limit.
-void checkOutputBytes(std::int64_t bytes, const Count& count, const std::string& countText,
-                      const std::string& key, const MergeLimits& limits) {
+void checkOutputBytes(std::int64_t bytes, const StoreCount& store, const MergeLimits& limits) {
   if (bytes > limits.maxOutputBytes) {
-    throw RangeError(shownCount(count, countText, key) +
-                     " would make the output file and the console lines " + std::to_string(bytes) +
-                     " bytes, over the limit of " + std::to_string(limits.maxOutputBytes) + " bytes");
+    throw RangeError(store.shown() + " would make the output file and the console lines " +
+                     std::to_string(bytes) + " bytes, over the limit of " +
+                     std::to_string(limits.maxOutputBytes) + " bytes");
   }
 }
 
 // Refuses a count that would take the list or the output past a limit, before anything of it is inserted;
 // returns what the count adds at most to the output.
-OutputBytes checkLimits(ExpandingList& rows, std::int64_t match, const Count& count,
-                        const std::string& countText, const std::string& key, const OutputBytes& output,
-                        const MergeLimits& limits) {
-  auto shown = [&] { return shownCount(count, countText, key); };
+OutputBytes checkLimits(ExpandingList& rows, std::int64_t match, const StoreCount& store,
+                        const OutputBytes& output, const MergeLimits& limits) {
+  const Count& count = store.count;
   if (count.value > limits.maxBoxCount) {
-    throw RangeError(shown() + " exceeds the limit of " + std::to_string(limits.maxBoxCount) + " boxes");
+    throw RangeError(store.shown() + " exceeds the limit of " + std::to_string(limits.maxBoxCount) +
+                     " boxes");
   }
   if (count.value < 1) return {};
   if (count.value > 1) {
     const std::int64_t total = rows.size() + (count.value - 1);
     if (total > limits.maxOutputRows) {
-      throw RangeError(shown() + " would make the list " + std::to_string(total) +
+      throw RangeError(store.shown() + " would make the list " + std::to_string(total) +
                        " rows long, over the limit of " + std::to_string(limits.maxOutputRows) + " rows");
     }
     const std::int64_t width = rows.width();
     if (width > 0 && total > limits.maxOutputCells / width) {
-      throw RangeError(shown() + " would make the list " + std::to_string(total) + " rows of " +
+      throw RangeError(store.shown() + " would make the list " + std::to_string(total) + " rows of " +
                        std::to_string(width) + " cells, over the limit of " +
                        std::to_string(limits.maxOutputCells) + " cells");
     }
   }
   const OutputBytes added = addedBytes(rows.rowSize(match), count.value);
-  checkOutputBytes(output.total() + added.total(), count, countText, key, limits);
+  checkOutputBytes(output.total() + added.total(), store, limits);
   return added;
 }
 
@@ -152,13 +158,14 @@ void expand(Sheet& list, const std::vector<std::vector<std::string>>& boxCountRo
     const std::int64_t match = rows.find(key);
     const std::string& countText =
         inBoxCountRow(r, [&]() -> const std::string& { return cellAt(countRow, kCountColumn); });
-    const Count count = readCount(countText, key);
+    const StoreCount store{key, countText, readCount(countText, key)};
+    const Count& count = store.count;
     const std::string line = std::to_string(match) + ", " + std::to_string(count.value) + ", " + key + '\n';
     // Every row prints this line, whatever its count, so it is held to the limit before it is printed.
-    checkOutputBytes(output.total() + static_cast<std::int64_t>(line.size()), count, countText, key, limits);
+    checkOutputBytes(output.total() + static_cast<std::int64_t>(line.size()), store, limits);
     console << line;
     output.console += static_cast<std::int64_t>(line.size());
-    output.file += checkLimits(rows, match, count, countText, key, output, limits).file;
+    output.file += checkLimits(rows, match, store, output, limits).file;
     if (count.value > 1) rows.insertCopies(match, count.value - 1);
     for (std::int64_t i = 0; i < count.value; ++i) {
       rows.setLabel(match + i, boxLabel(i + 1, count.value));
