@@ -2,7 +2,6 @@
 // with its console lines counted and dropped, and the I/O that a merge contains.
 #pragma once
 
-#include <iostream>
 #include <string>
 
 #include "app/src/merge_action.h"
@@ -74,10 +73,7 @@ inline MergeInputs mergeInputs(std::size_t stores, Mix mix) {
 // then dropped, so a timing measures the merge and not the terminal; the console is restored on an error.
 inline void quietMerge() {
   CountingBuffer console;
-  struct Restore {
-    std::streambuf* previous;
-    ~Restore() { std::cout.rdbuf(previous); }
-  } restore{std::cout.rdbuf(&console)};
+  const test::CoutTo redirect(console);
   runMerge();
 }
 

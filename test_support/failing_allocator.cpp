@@ -88,8 +88,6 @@ FailingAllocation::FailingAllocation(std::uint64_t n) noexcept {
 
 FailingAllocation::~FailingAllocation() { armed.store(false, std::memory_order_seq_cst); }
 
-std::uint64_t FailingAllocation::counted() const noexcept { return seen.load(std::memory_order_relaxed); }
-
 bool FailingAllocation::failed() const noexcept { return refused.load(std::memory_order_relaxed); }
 
 UncountedAllocations::UncountedAllocations() noexcept

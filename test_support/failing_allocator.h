@@ -13,6 +13,7 @@
 // has installed its own. Blocks that libraries take with malloc themselves (libzip, ICU) are not counted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -36,8 +37,6 @@ class FailingAllocation {
   FailingAllocation(const FailingAllocation&) = delete;
   FailingAllocation& operator=(const FailingAllocation&) = delete;
 
-  // Allocations counted since construction.
-  std::uint64_t counted() const noexcept;
   // True once the n-th allocation has been refused.
   bool failed() const noexcept;
 };
@@ -146,6 +145,13 @@ std::string unexpectedError(const std::exception_ptr& error, Accept&& accept) {
   } catch (...) {
     return "unexpected error of no standard type";
   }
+}
+
+// True when `message` says that the input is too large and that memory ran out, as the out-of-memory errors
+// do.
+inline bool saysOutOfMemory(std::string_view message) {
+  const std::size_t tooLarge = message.find("too large");
+  return tooLarge != std::string_view::npos && message.find("memory", tooLarge) != std::string_view::npos;
 }
 
 }  // namespace qv::test

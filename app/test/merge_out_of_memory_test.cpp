@@ -5,18 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <set>
 #include <streambuf>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/src/merge_action.h"
 #include "app/test/merge_workspace.h"
 #include "pkg_core/pkg_core.h"
+#include "test_support/allocation_walk_report.h"
 #include "test_support/failing_allocator.h"
 
 namespace qv {
@@ -33,23 +31,6 @@ class FixedBuffer : public std::streambuf {
  private:
   std::string room_;
 };
-
-// Points std::cout at `buffer` for one scope.
-class CoutTo {
- public:
-  explicit CoutTo(std::streambuf& buffer) : previous_(std::cout.rdbuf(&buffer)) {}
-  ~CoutTo() { std::cout.rdbuf(previous_); }
-  CoutTo(const CoutTo&) = delete;
-  CoutTo& operator=(const CoutTo&) = delete;
-
- private:
-  std::streambuf* previous_;
-};
-
-bool saysOutOfMemory(std::string_view message) {
-  const std::size_t tooLarge = message.find("too large");
-  return tooLarge != std::string_view::npos && message.find("memory", tooLarge) != std::string_view::npos;
-}
 
 std::set<std::string> filesIn(const std::filesystem::path& folder) {
   std::set<std::string> names;
@@ -93,7 +74,7 @@ TEST(MergeOutOfMemory, EndsInTheClearErrorAtEveryAllocation) {
     const std::filesystem::path output = workspace.assets() / test::kOutputFile;
 
     FixedBuffer console(1 << 16);
-    const CoutTo redirect(console);
+    const test::CoutTo redirect(console);
     auto merge = [&] {
       {
         const test::UncountedAllocations setUp;
@@ -117,15 +98,9 @@ TEST(MergeOutOfMemory, EndsInTheClearErrorAtEveryAllocation) {
                                                                         : std::string("a different output");
       }
       if (filesIn(workspace.assets()) != files) return std::string("files written beside the inputs");
-      return test::unexpectedError<Error>(error, saysOutOfMemory);
+      return test::unexpectedError<Error>(error, test::saysOutOfMemory);
     });
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count();
-    std::printf("%s: %llu allocation points, %lld ms\n", inputs.label.c_str(),
-                static_cast<unsigned long long>(walk.points), static_cast<long long>(ms));
-    EXPECT_GT(walk.points, 0u) << inputs.label;
-    EXPECT_EQ(walk.faults, std::vector<std::string>{}) << inputs.label;
+    test::expectCleanWalk(walk, inputs.label, std::chrono::steady_clock::now() - start);
   }
 }
 

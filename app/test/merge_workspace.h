@@ -1,7 +1,10 @@
-// A temporary working folder with an assets/ folder for one merge, and writers for its two inputs.
+// A temporary working folder with an assets/ folder for one merge, writers for its two inputs, and a
+// redirect of the console that a merge prints to.
 #pragma once
 
 #include <filesystem>
+#include <iostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,18 @@ class MergeWorkspace {
  private:
   TempDir dir_;
   std::filesystem::path previous_;
+};
+
+// Points std::cout at `buffer` for one scope, an error's unwinding included.
+class CoutTo {
+ public:
+  explicit CoutTo(std::streambuf& buffer) : previous_(std::cout.rdbuf(&buffer)) {}
+  ~CoutTo() { std::cout.rdbuf(previous_); }
+  CoutTo(const CoutTo&) = delete;
+  CoutTo& operator=(const CoutTo&) = delete;
+
+ private:
+  std::streambuf* previous_;
 };
 
 }  // namespace qv::test

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -78,6 +79,21 @@ class Umask {
  private:
   mode_t old_;
 };
+
+// The message of the qv::FileSystemException that `write` throws, or "written" when it throws none.
+std::string errorOf(const std::function<void()>& write) {
+  try {
+    write();
+  } catch (const FileSystemException& e) {
+    return e.message();
+  }
+  return "written";
+}
+
+// errorOf writing `bytes` to `path` atomically.
+std::string writeError(const std::string& path, const std::string& bytes = "new bytes") {
+  return errorOf([&] { fileio::writeBytesAtomically(path, bytes); });
+}
 
 // Each case writes "new" to `path` in a fresh folder. A write that succeeds changes `changed` alone, to
 // "new" with the permission bits `mode` (and its old owner); one that fails changes nothing. Either way
@@ -298,12 +314,7 @@ void runSpecialCase(const SpecialCase& c) {
   const std::string expected = c.throughLink ? "Cannot write file: it leads to '" + special.string() +
                                                    "', not a regular file, path = '" + path + "'"
                                              : "Cannot write file: not a regular file, path = '" + path + "'";
-  try {
-    fileio::writeBytesAtomically(path, "new");
-    ADD_FAILURE() << "written";
-  } catch (const FileSystemException& e) {
-    EXPECT_EQ(e.message(), expected);
-  }
+  EXPECT_EQ(writeError(path, "new"), expected);
   EXPECT_EQ(snapshot(dir.path()), before);
 }
 
@@ -334,12 +345,7 @@ TEST(AtomicFileWriter, RefusesAFifoPutInThePlaceOfTheFileMeanwhile) {
   out.write("new");
   fs::remove(path);
   ASSERT_TRUE(makeFifo(path));
-  try {
-    out.commit();
-    ADD_FAILURE() << "committed";
-  } catch (const FileSystemException& e) {
-    EXPECT_EQ(e.message(), "Cannot write file: not a regular file, path = '" + path + "'");
-  }
+  EXPECT_EQ(errorOf([&] { out.commit(); }), "Cannot write file: not a regular file, path = '" + path + "'");
   EXPECT_EQ(snapshot(dir.path()), (std::map<std::string, std::string>{{"out.tsv", "fifo"}}));
 }
 
@@ -384,43 +390,48 @@ std::string folderName(const struct stat& st) {
 }
 
 constexpr platform::detail::FileCalls kFaultyFileCalls{
-    [](const char* path, int flags, mode_t mode) {
+    .open =
+        [](const char* path, int flags, mode_t mode) {
 #if defined(O_TMPFILE)
-      if ((flags & O_TMPFILE) == O_TMPFILE && gFaults.noUnnamedFiles) {
-        errno = EOPNOTSUPP;
-        return -1;
-      }
+          if ((flags & O_TMPFILE) == O_TMPFILE && gFaults.noUnnamedFiles) {
+            errno = EOPNOTSUPP;
+            return -1;
+          }
 #endif
-      if ((flags & O_EXCL) != 0 && takeName() != 0) return -1;
-      return real().open(path, flags, mode);
-    },
-    [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
-      if (takeName() != 0) return -1;
-      gLog.push_back("link");
-      return real().linkat(fromFolder, from, toFolder, to, flags);
-    },
-    [](const char* from, const char* to) {
-      gLog.push_back("rename");
-      return real().rename(from, to);
-    },
-    [](int fd) {
-      struct stat st {};
-      ::fstat(fd, &st);
-      const bool folder = S_ISDIR(st.st_mode);
-      gLog.push_back(folder ? "fsync folder " + folderName(st)
-                            : "fsync file of " + std::to_string(st.st_size));
-      const int error = folder ? gFaults.folderSyncError : gFaults.fileSyncError;
-      if (error == 0) return real().fsync(fd);
-      errno = error;
-      return -1;
-    },
-    [](int fd, mode_t mode) {
-      if (gFaults.fchmodError == 0) return real().fchmod(fd, mode);
-      errno = gFaults.fchmodError;
-      return -1;
-    },
-    [](int fd, uid_t owner, gid_t group) { return real().fchown(fd, owner, group); },
-    [](int fd, const void* bytes, size_t count) -> ssize_t {
+          if ((flags & O_EXCL) != 0 && takeName() != 0) return -1;
+          return real().open(path, flags, mode);
+        },
+    .linkat =
+        [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+          if (takeName() != 0) return -1;
+          gLog.push_back("link");
+          return real().linkat(fromFolder, from, toFolder, to, flags);
+        },
+    .rename =
+        [](const char* from, const char* to) {
+          gLog.push_back("rename");
+          return real().rename(from, to);
+        },
+    .fsync =
+        [](int fd) {
+          struct stat st {};
+          ::fstat(fd, &st);
+          const bool folder = S_ISDIR(st.st_mode);
+          gLog.push_back(folder ? "fsync folder " + folderName(st)
+                                : "fsync file of " + std::to_string(st.st_size));
+          const int error = folder ? gFaults.folderSyncError : gFaults.fileSyncError;
+          if (error == 0) return real().fsync(fd);
+          errno = error;
+          return -1;
+        },
+    .fchmod =
+        [](int fd, mode_t mode) {
+          if (gFaults.fchmodError == 0) return real().fchmod(fd, mode);
+          errno = gFaults.fchmodError;
+          return -1;
+        },
+    .fchown = [](int fd, uid_t owner, gid_t group) { return real().fchown(fd, owner, group); },
+    .write = [](int fd, const void* bytes, size_t count) -> ssize_t {
       static bool interrupt = false;
       if (!gFaults.interruptedWrites) return real().write(fd, bytes, count);
       interrupt = !interrupt;
@@ -430,35 +441,38 @@ constexpr platform::detail::FileCalls kFaultyFileCalls{
       }
       return real().write(fd, bytes, count > 0 ? 1 : 0);
     },
-    [](const char* path, struct stat* status) { return real().lstat(path, status); },
-    [](const char* path, char* text, size_t size) -> ssize_t {
+    .lstat = [](const char* path, struct stat* status) { return real().lstat(path, status); },
+    .readlink = [](const char* path, char* text, size_t size) -> ssize_t {
       if (gFaults.readlinkError == 0) return real().readlink(path, text, size);
       errno = gFaults.readlinkError;
       return -1;
     },
-    [](int folder, const char* path, int mode, int flags) {
-      if (gFaults.accessError == 0) return real().faccessat(folder, path, mode, flags);
-      errno = gFaults.accessError;
-      return -1;
-    },
-    [](int fd) {
-      struct stat st {};
-      int error = 0;
-      if (::fstat(fd, &st) == 0)
-        error = S_ISDIR(st.st_mode) ? gFaults.folderCloseError : gFaults.fileCloseError;
-      if (real().close(fd) != 0) {
-        if (errno == EBADF) ++gClosedTwice;
-        return -1;
-      }
-      if (error == 0) return 0;
-      errno = error;
-      return -1;
-    },
-    [](const char* path) {
-      if (gFaults.unlinkError == 0) return real().unlink(path);
-      errno = gFaults.unlinkError;
-      return -1;
-    },
+    .faccessat =
+        [](int folder, const char* path, int mode, int flags) {
+          if (gFaults.accessError == 0) return real().faccessat(folder, path, mode, flags);
+          errno = gFaults.accessError;
+          return -1;
+        },
+    .close =
+        [](int fd) {
+          struct stat st {};
+          int error = 0;
+          if (::fstat(fd, &st) == 0)
+            error = S_ISDIR(st.st_mode) ? gFaults.folderCloseError : gFaults.fileCloseError;
+          if (real().close(fd) != 0) {
+            if (errno == EBADF) ++gClosedTwice;
+            return -1;
+          }
+          if (error == 0) return 0;
+          errno = error;
+          return -1;
+        },
+    .unlink =
+        [](const char* path) {
+          if (gFaults.unlinkError == 0) return real().unlink(path);
+          errno = gFaults.unlinkError;
+          return -1;
+        },
 };
 
 // Swaps the faulty calls in for the life of the object, in a fresh folder.
@@ -530,12 +544,7 @@ TEST(AtomicFileWriter, SystemCallFailures) {
       auto expected = snapshot(calls.dir());
       if (c.replaced) expected["out.tsv"] = describeFile(::geteuid(), 0640, "new bytes");
       const std::string path = (calls.dir() / "out.tsv").string();
-      try {
-        fileio::writeBytesAtomically(path, "new bytes");
-        EXPECT_EQ(c.error, nullptr) << "no error";
-      } catch (const FileSystemException& e) {
-        EXPECT_EQ(e.message(), std::string(c.error ? c.error : "no error") + ", path = '" + path + "'");
-      }
+      EXPECT_EQ(writeError(path), c.error ? std::string(c.error) + ", path = '" + path + "'" : "written");
       EXPECT_EQ(snapshot(calls.dir()), expected);
       EXPECT_EQ(gClosedTwice, 0);
     }
@@ -549,12 +558,7 @@ TEST(AtomicFileWriter, ReportsALinkThatCannotBeRead) {
   fs::create_symlink("data/t.tsv", calls.dir() / "out.tsv");
   const auto before = snapshot(calls.dir());
   const std::string path = (calls.dir() / "out.tsv").string();
-  try {
-    fileio::writeBytesAtomically(path, "new bytes");
-    ADD_FAILURE() << "written";
-  } catch (const FileSystemException& e) {
-    EXPECT_EQ(e.message(), "Cannot open file (Input/output error), path = '" + path + "'");
-  }
+  EXPECT_EQ(writeError(path), "Cannot open file (Input/output error), path = '" + path + "'");
   EXPECT_EQ(snapshot(calls.dir()), before);
 }
 
@@ -576,12 +580,7 @@ TEST(AtomicFileWriter, ATemporaryFileThatCannotBeRemovedHidesNoError) {
       const FaultyCalls calls({.noUnnamedFiles = named, .fileCloseError = EIO, .unlinkError = EACCES});
       oldFile(calls.dir() / "out.tsv", 0640);
       const std::string path = (calls.dir() / "out.tsv").string();
-      try {
-        fileio::writeBytesAtomically(path, "new bytes");
-        ADD_FAILURE() << "written";
-      } catch (const FileSystemException& e) {
-        EXPECT_EQ(e.message(), "Cannot write file (Input/output error), path = '" + path + "'");
-      }
+      EXPECT_EQ(writeError(path), "Cannot write file (Input/output error), path = '" + path + "'");
       EXPECT_EQ(
           snapshotNamingTemporaryFiles(calls.dir()),
           (std::map<std::string, std::string>{{".tmp-XXXXXX", describeFile(::geteuid(), 0640, "new bytes")},
@@ -615,12 +614,7 @@ TEST(AtomicFileWriter, WritesAFileWithALongName) {
       if (throughLink) fs::create_symlink(longName, calls.dir() / "out.tsv");
       auto expected = snapshot(calls.dir());
       expected[longName] = describeFile(::geteuid(), 0640, "new bytes");
-      try {
-        fileio::writeBytesAtomically((calls.dir() / (throughLink ? "out.tsv" : longName)).string(),
-                                     "new bytes");
-      } catch (const FileSystemException& e) {
-        ADD_FAILURE() << e.message();
-      }
+      EXPECT_EQ(writeError((calls.dir() / (throughLink ? "out.tsv" : longName)).string()), "written");
       EXPECT_EQ(snapshot(calls.dir()), expected);
     }
   }

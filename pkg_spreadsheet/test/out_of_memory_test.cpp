@@ -4,18 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/pkg_spreadsheet.h"
 #include "pkg_spreadsheet/src/decoder/decoder_base.h"
 #include "pkg_spreadsheet/test/decoder/test_archive.h"
+#include "test_support/allocation_walk_report.h"
 #include "test_support/failing_allocator.h"
 #include "test_support/temp_dir.h"
 
@@ -23,14 +21,7 @@ namespace qv {
 namespace {
 
 std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(QV_FIXTURES_DIR) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The out-of-memory errors say that the input is too large and that memory ran out.
-bool saysOutOfMemory(std::string_view message) {
-  const std::size_t tooLarge = message.find("too large");
-  return tooLarge != std::string_view::npos && message.find("memory", tooLarge) != std::string_view::npos;
+  return test::readFile(std::filesystem::path(QV_FIXTURES_DIR) / name);
 }
 
 // Everything a decoding gives, as one text.
@@ -68,16 +59,6 @@ std::string describe(const Spreadsheet& spreadsheet) {
   return out;
 }
 
-// Reports what one walk found.
-void expectClean(const test::AllocationWalk& walk, const std::string& label,
-                 std::chrono::steady_clock::duration took) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
-  std::printf("%s: %llu allocation points, %lld ms\n", label.c_str(),
-              static_cast<unsigned long long>(walk.points), static_cast<long long>(ms));
-  EXPECT_GT(walk.points, 0u) << label;
-  EXPECT_EQ(walk.faults, std::vector<std::string>{}) << label;
-}
-
 struct Input {
   std::string label;
   std::string bytes;
@@ -85,17 +66,12 @@ struct Input {
 
 // A workbook whose second sheet names the first one's worksheet member, so that its table is a copy.
 std::string sharedMemberXlsx() {
-  test::Members members = test::xlsxMembers(
-      {{"S", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a text longer than a short one</t></is></c>)"
-             R"(<c r="B1"><v>2</v></c></row>)"}});
-  for (auto& [name, text] : members) {
-    if (name == "xl/workbook.xml") {
-      text = std::string("<workbook xmlns:r=\"") + test::kRelNs +
-             "\"><sheets><sheet name=\"S\" r:id=\"rId1\"/><sheet name=\"Copy\" r:id=\"rId1\"/></sheets>"
-             "</workbook>";
-    }
-  }
-  return test::zipBytes(members);
+  const std::string row =
+      R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a text longer than a short one</t></is></c>)"
+      R"(<c r="B1"><v>2</v></c></row>)";
+  return test::zipBytes(
+      test::membersOf({.sheets = test::sheetElement("S", 1) + test::sheetElement("Copy", 1),
+                       .worksheets = {"<worksheet><sheetData>" + row + "</sheetData></worksheet>"}}));
 }
 
 TEST(OutOfMemory, DecodingEndsInTheClearErrorAtEveryAllocation) {
@@ -131,15 +107,14 @@ TEST(OutOfMemory, DecodingEndsInTheClearErrorAtEveryAllocation) {
   for (const Input& input : inputs) {
     const std::string expected = describe(*SpreadsheetDecoder::decodeBytes(input.bytes));
     const auto start = std::chrono::steady_clock::now();
-    const auto walk =
-        test::failEachAllocation([&] { return SpreadsheetDecoder::decodeBytes(input.bytes); },
-                                 [&](const std::unique_ptr<SpreadsheetDecoder>* result,
-                                     const std::exception_ptr& error) -> std::string {
-                                   if (result)
-                                     return describe(**result) == expected ? "" : "a different result";
-                                   return test::unexpectedError<FormatException>(error, saysOutOfMemory);
-                                 });
-    expectClean(walk, input.label, std::chrono::steady_clock::now() - start);
+    const auto walk = test::failEachAllocation(
+        [&] { return SpreadsheetDecoder::decodeBytes(input.bytes); },
+        [&](const std::unique_ptr<SpreadsheetDecoder>* result,
+            const std::exception_ptr& error) -> std::string {
+          if (result) return describe(**result) == expected ? "" : "a different result";
+          return test::unexpectedError<FormatException>(error, test::saysOutOfMemory);
+        });
+    test::expectCleanWalk(walk, input.label, std::chrono::steady_clock::now() - start);
   }
 }
 
@@ -169,9 +144,9 @@ TEST(OutOfMemory, ReadingAFileEndsInTheClearErrorAtEveryAllocation) {
         read,
         [&](const std::unique_ptr<Spreadsheet>* result, const std::exception_ptr& error) -> std::string {
           if (result) return describe(**result) == expected ? "" : "a different result";
-          return test::unexpectedError<FormatException>(error, saysOutOfMemory);
+          return test::unexpectedError<FormatException>(error, test::saysOutOfMemory);
         });
-    expectClean(walk, input.label, std::chrono::steady_clock::now() - start);
+    test::expectCleanWalk(walk, input.label, std::chrono::steady_clock::now() - start);
   }
 }
 

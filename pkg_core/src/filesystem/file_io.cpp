@@ -129,18 +129,22 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
     }
     if (calls.fchmod(fd_, st.st_mode & 0777) != 0) {
       const int error = errno;
-      calls.close(std::exchange(fd_, -1));
-      if (!temp_.empty()) calls.unlink(temp_.c_str());
+      discard();
       throwFileError("Cannot write file", path_, error);
     }
   }
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
-  if (fd_ < 0) return;
+  // Once commit has taken the file, it cleans up after itself.
+  if (fd_ >= 0) discard();
+}
+
+void AtomicFileWriter::discard() noexcept {
   auto& calls = platform::detail::fileCalls;
-  calls.close(fd_);
+  if (fd_ >= 0) calls.close(std::exchange(fd_, -1));
   if (!temp_.empty()) calls.unlink(temp_.c_str());
+  temp_.clear();
 }
 
 void AtomicFileWriter::write(std::string_view bytes) {
@@ -181,7 +185,7 @@ void AtomicFileWriter::commit() {
     if (calls.lstat(target_.c_str(), &st) == 0) refuseUnlessRegular(path_, target_, st);
     if (calls.rename(temp_.c_str(), target_.c_str()) != 0) throwFileError("Cannot write file", path_, errno);
   } catch (...) {
-    if (!temp_.empty()) calls.unlink(temp_.c_str());
+    discard();  // the file is closed already: only its name goes
     throw;
   }
   temp_.clear();

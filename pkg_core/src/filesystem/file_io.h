@@ -51,6 +51,9 @@ class AtomicFileWriter {
   void commit();
 
  private:
+  // Closes the file if it is open and removes the temporary file if it has a name; errors are ignored.
+  void discard() noexcept;
+
   std::string path_;    // as given, for messages
   std::string target_;  // the file replaced: path_ with its links followed
   std::string folder_;  // target_'s folder, which holds the temporary file

@@ -14,20 +14,20 @@ namespace detail {
 namespace {
 
 constexpr FileCalls kSystem{
-    [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
-    [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
-      return ::linkat(fromFolder, from, toFolder, to, flags);
-    },
-    [](const char* from, const char* to) { return std::rename(from, to); },
-    [](int fd) { return ::fsync(fd); },
-    [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
-    [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
-    [](int fd, const void* bytes, size_t count) { return ::write(fd, bytes, count); },
-    [](const char* path, struct stat* status) { return ::lstat(path, status); },
-    [](const char* path, char* text, size_t size) { return ::readlink(path, text, size); },
-    [](int folder, const char* path, int mode, int flags) { return ::faccessat(folder, path, mode, flags); },
-    [](int fd) { return ::close(fd); },
-    [](const char* path) { return ::unlink(path); },
+    .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    .linkat = [](int fromFolder, const char* from, int toFolder, const char* to,
+                 int flags) { return ::linkat(fromFolder, from, toFolder, to, flags); },
+    .rename = [](const char* from, const char* to) { return std::rename(from, to); },
+    .fsync = [](int fd) { return ::fsync(fd); },
+    .fchmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
+    .fchown = [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
+    .write = [](int fd, const void* bytes, size_t count) { return ::write(fd, bytes, count); },
+    .lstat = [](const char* path, struct stat* status) { return ::lstat(path, status); },
+    .readlink = [](const char* path, char* text, size_t size) { return ::readlink(path, text, size); },
+    .faccessat = [](int folder, const char* path, int mode,
+                    int flags) { return ::faccessat(folder, path, mode, flags); },
+    .close = [](int fd) { return ::close(fd); },
+    .unlink = [](const char* path) { return ::unlink(path); },
 };
 
 }  // namespace

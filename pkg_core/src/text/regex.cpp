@@ -118,6 +118,18 @@ std::string classEscapeInside(char letter) {
   }
 }
 
+// The offset just after the escape whose backslash is at `i` in `p`. A quoted run "\Q...\E" is taken whole
+// (to the end of the pattern when no "\E" closes it), "\cX" with its one character, which may be any
+// printable one, and any other escape with its letter; a lone backslash at the end ends there.
+std::size_t escapeEnd(std::string_view p, std::size_t i) {
+  const std::size_t next = i + 1;
+  if (next < p.size() && p[next] == 'Q') {
+    const std::size_t e = p.find("\\E", next + 1);
+    return e == std::string_view::npos ? p.size() : e + 2;
+  }
+  return std::min(p.size(), i + (next < p.size() && p[next] == 'c' ? 3 : 2));
+}
+
 // Appends the character class that opens at `open` in `p` to `out`, with \s and \S inside it written out,
 // and returns the offset just after it. The class ends as PCRE2 reads it: a "]" right after "[" or "[^" is
 // a member; escapes, \Q...\E and POSIX class names are stepped over whole.
@@ -134,17 +146,14 @@ std::size_t appendClass(std::string& out, std::string_view p, std::size_t open) 
       out += c;
       return next;
     }
-    if (c == '\\' && next < n && p[next] == 'Q') {
-      const std::size_t e = p.find("\\E", next + 1);
-      next = e == std::string_view::npos ? n : e + 2;
-    } else if (c == '\\' && next < n) {
-      const std::string members = classEscapeInside(p[next]);
+    if (c == '\\') {
+      const std::string members = next < n ? classEscapeInside(p[next]) : std::string();
       if (!members.empty()) {
         out += members;
         i = next + 1;
         continue;
       }
-      next = std::min(n, i + (p[next] == 'c' ? 3 : 2));  // "\cX" takes one character more
+      next = escapeEnd(p, i);
     } else if (c == '[' && next < n && (p[next] == ':' || p[next] == '.' || p[next] == '=')) {
       const std::size_t e = posixClassEnd(p, i);
       next = e == 0 ? next : e;
@@ -166,18 +175,14 @@ std::string withEcmaSyntax(std::string_view p, bool multiLine) {
   while (i < p.size()) {
     const char c = p[i];
     std::size_t next = i + 1;
-    if (c == '\\' && next < p.size() && p[next] == 'Q') {
-      const std::size_t e = p.find("\\E", next + 1);
-      next = e == std::string_view::npos ? p.size() : e + 2;
-    } else if (c == '\\') {
+    if (c == '\\') {
       const std::string replacement = next < p.size() ? classEscapeOutside(p[next]) : std::string();
       if (!replacement.empty()) {
         out += replacement;
         i = next + 1;
         continue;
       }
-      // "\cX" takes one character more, which may be any printable one.
-      next = std::min(p.size(), i + (next < p.size() && p[next] == 'c' ? 3 : 2));
+      next = escapeEnd(p, i);
     } else if (c == '[') {
       i = appendClass(out, p, i);
       continue;

@@ -5,8 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/decoder_base.h"
+#include "test_support/temp_dir.h"
 
 namespace qv {
 namespace {
@@ -48,9 +48,9 @@ Grid grid(const SpreadsheetTable& table) {
 }
 
 std::string readFixture(const std::string& name) {
-  std::ifstream in(std::string(QV_FIXTURES_DIR) + "/" + name, std::ios::binary);
-  if (!in) throw std::runtime_error("missing fixture " + name);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::filesystem::path path = std::filesystem::path(QV_FIXTURES_DIR) / name;
+  if (!std::filesystem::exists(path)) throw std::runtime_error("missing fixture " + name);
+  return test::readFile(path);
 }
 
 std::unique_ptr<SpreadsheetDecoder> decode(const std::string& name) {

@@ -209,16 +209,12 @@ TEST(DecodeLimitsTest, NestedOdsRowsAreCopiesEveryTableHolds) {
 TEST(DecodeLimitsTest, BytesInflatedPerWorkbook) {
   auto inflated = [](DecodeLimits& limits, std::uint64_t value) { limits.inflatedBytes = value; };
   // Two sheets naming one worksheet member: each member is inflated once, so the budget is their sum.
-  test::Members members = test::xlsxMembers({{"S", R"(<row r="1"><c r="A1"><v>7</v></c></row>)"}});
+  const test::Members members = test::membersOf(
+      {.sheets = test::sheetElement("S", 1) + test::sheetElement("Copy", 1) + test::sheetElement("S", 1),
+       .worksheets = {
+           R"(<worksheet><sheetData><row r="1"><c r="A1"><v>7</v></c></row></sheetData></worksheet>)"}});
   std::uint64_t total = 0;
-  for (auto& [name, text] : members) {
-    if (name == "xl/workbook.xml") {
-      text = std::string("<workbook xmlns:r=\"") + test::kRelNs +
-             "\"><sheets><sheet name=\"S\" r:id=\"rId1\"/><sheet name=\"Copy\" r:id=\"rId1\"/>"
-             "<sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>";
-    }
-    if (name != "[Content_Types].xml") total += text.size();
-  }
+  for (const auto& [name, text] : members) total += text.size();
   const std::string bytes = test::zipBytes(members);
   expectLimit(bytes, inflated, total,
               "members inflate to more than " + std::to_string(total - 1) +
@@ -408,12 +404,10 @@ TEST(DecodeErrorPlaceTest, MissingElementsKeepTheirTextAndCarryTheirPlace) {
 TEST(DecodeErrorPlaceTest, SheetIdsResolveTheNearestNamespaceDeclaration) {
   const std::string rel = test::kRelNs;
   auto workbook = [&](const std::string& sheet) {
-    test::Members members = test::xlsxMembers({{"S", R"(<row r="1"><c r="A1"><v>1</v></c></row>)"}});
-    for (auto& [name, text] : members) {
-      if (name == "xl/workbook.xml")
-        text = "<workbook xmlns:r=\"" + rel + "\"><sheets>" + sheet + "</sheets></workbook>";
-    }
-    return test::zipBytes(members);
+    return test::zipBytes(test::membersOf(
+        {.sheets = sheet,
+         .worksheets = {
+             R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)"}}));
   };
   // An id in another namespace comes first and is passed over; a prefix declared again on the element
   // itself wins over the workbook's declaration.
