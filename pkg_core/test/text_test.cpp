@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace qv::text {
 namespace {
 
@@ -103,6 +106,47 @@ TEST(Text, Utf8Validation) {
   for (const std::string bad :
        {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xFF", "\xE2\x82"}) {
     EXPECT_FALSE(isValidUtf8(bad)) << bad;
+  }
+}
+
+// The bounds of each lead byte's second byte, and sequences cut short or broken: the sequence length, the
+// check and the decoding agree on each (a valid one decodes to its character, a bad one to U+FFFD a byte).
+TEST(Text, Utf8SequenceBounds) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      // Valid: the length of the sequence.
+      {"\x7F", 1},
+      {"\xC2\x80", 2},
+      {"\xDF\xBF", 2},
+      {"\xE0\xA0\x80", 3},
+      {"\xED\x9F\xBF", 3},
+      {"\xEE\x80\x80", 3},
+      {"\xEF\xBF\xBF", 3},
+      {"\xF0\x90\x80\x80", 4},
+      {"\xF4\x8F\xBF\xBF", 4},
+      // No sequence: overlong, surrogate, past U+10FFFF, a bad lead or continuation byte, cut short.
+      {"\xC1\xBF", 0},
+      {"\xE0\x9F\xBF", 0},
+      {"\xF0\x8F\xBF\xBF", 0},
+      {"\xED\xA0\x80", 0},
+      {"\xF4\x90\x80\x80", 0},
+      {"\xF5\x80\x80\x80", 0},
+      {"\x80", 0},
+      {"\xC2\xC0", 0},
+      {"\xE1\x80\xC0", 0},
+      {"\xF1\x80\x80\xC0", 0},
+      {"\xE2\x82", 0},
+      {"\xF0\x9F\x98", 0},
+  };
+  for (const auto& [bytes, length] : cases) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    EXPECT_EQ(utf8SequenceLength(p, 0, bytes.size()), length) << bytes;
+    EXPECT_EQ(isValidUtf8(bytes), length > 0) << bytes;
+    const std::u16string units = toUtf16(bytes);
+    if (length > 0) {
+      EXPECT_EQ(toUtf8(units), bytes) << bytes;
+    } else {
+      EXPECT_EQ(units, std::u16string(bytes.size(), u'\uFFFD')) << bytes;
+    }
   }
 }
 

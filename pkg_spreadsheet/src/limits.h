@@ -55,12 +55,16 @@ inline constexpr std::uint64_t kMemoryBytesPerInputByte = 200;
 // desktop program that reads whole workbooks into memory pages or is killed.
 inline constexpr std::uint64_t kMaxMemoryBytes = std::uint64_t{16} << 30;
 
+// `ratio` times `bytes`, held between `floor` and `cap`; a product past the cap gives the cap, without
+// overflowing. The caller keeps floor <= cap and ratio > 0.
+constexpr std::uint64_t scaledLimit(std::uint64_t bytes, std::uint64_t ratio, std::uint64_t floor,
+                                    std::uint64_t cap) {
+  return bytes > cap / ratio ? cap : std::clamp(bytes * ratio, floor, cap);
+}
+
 // The memory budget of a reading of a file of `inputBytes` bytes on disk.
 constexpr std::uint64_t memoryBudgetFor(std::uint64_t inputBytes) {
-  const std::uint64_t scaled = inputBytes > kMaxMemoryBytes / kMemoryBytesPerInputByte
-                                   ? kMaxMemoryBytes
-                                   : inputBytes * kMemoryBytesPerInputByte;
-  return std::clamp(scaled, kMinMemoryBytes, kMaxMemoryBytes);
+  return scaledLimit(inputBytes, kMemoryBytesPerInputByte, kMinMemoryBytes, kMaxMemoryBytes);
 }
 
 // The limits of one decoding, worked out from the file's size on disk. Tests lower single fields to trip a
@@ -73,9 +77,7 @@ struct DecodeLimits {
   // The limits for a workbook of `inputBytes` bytes on disk.
   static constexpr DecodeLimits forInputSize(std::uint64_t inputBytes) {
     DecodeLimits limits;
-    limits.inflatedBytes = inputBytes > UINT64_MAX / kMaxInflateRatio
-                               ? UINT64_MAX
-                               : std::max(inputBytes * kMaxInflateRatio, kMinInflatedBytes);
+    limits.inflatedBytes = scaledLimit(inputBytes, kMaxInflateRatio, kMinInflatedBytes, UINT64_MAX);
     limits.memoryBytes = memoryBudgetFor(inputBytes);
     return limits;
   }

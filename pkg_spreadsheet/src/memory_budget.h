@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "decoder/models/spreadsheet_table.h"
@@ -61,6 +62,15 @@ inline constexpr std::uint64_t kDecodedCellBytes = sizeof(CellValue) + sizeof(St
 // rows that hold them.
 inline constexpr std::uint64_t kDecodedRowBytes =
     2 * (sizeof(std::vector<CellValue>) + sizeof(std::vector<StyleRef>));
+// `rows` decoded rows holding `cells` cells in all: what decoding charges and building the sheet gives back.
+constexpr std::uint64_t decodedRowsBytes(std::uint64_t rows, std::uint64_t cells) noexcept {
+  return rows * kDecodedRowBytes + cells * kDecodedCellBytes;
+}
+// The memory a decoded value's text takes beside the value; 0 for a value that is not a text.
+inline std::uint64_t textHeapBytes(const CellValue& value) noexcept {
+  const auto* text = std::get_if<std::string>(&value);
+  return text ? textHeapBytes(text->size()) : 0;
+}
 
 // A cell of a sheet: its text. A style row holds an explicit style only up to its last one that is not the
 // default, so a sheet read from a delimited text holds none.

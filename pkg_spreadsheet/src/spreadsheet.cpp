@@ -106,7 +106,7 @@ std::shared_ptr<Sheet> sheetFromTable(const std::string& name, SpreadsheetTable 
     }
     data.push_back(std::move(cells));
     style.push_back(std::move(styles));
-    if (budget) budget->release(kDecodedRowBytes + values.size() * kDecodedCellBytes);
+    if (budget) budget->release(decodedRowsBytes(1, values.size()));
     std::vector<CellValue>().swap(values);
     if (i < table.rowStyles.size()) std::vector<StyleRef>().swap(table.rowStyles[i]);
   }
@@ -207,7 +207,7 @@ std::vector<std::string> Spreadsheet::writeSync(const std::string& path) const {
   written.reserve(sheets_.size());
   const std::string separator = FileExtension::pathSeparator();
   const std::string prefix =
-      fileio::parentFolder(path) + separator + FileExtension::getName(path, false) + "_";
+      fileio::joinPath(fileio::parentFolder(path), FileExtension::getName(path, false) + "_");
   for (const auto& [name, sheet] : sheets_) {
     std::string file = collapseSeparatorPairs(prefix + name + ".tsv", separator);
     fileio::AtomicFileWriter out(file);

@@ -13,41 +13,21 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 // Decodes one code point at s[i], advancing i; invalid sequences yield U+FFFD and advance by one byte.
 char32_t decodeAt(std::string_view s, std::size_t& i) noexcept {
-  const auto b0 = static_cast<unsigned char>(s[i]);
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const char32_t b0 = p[i];
   if (b0 < 0x80) {
     ++i;
     return b0;
   }
-  int extra;
-  char32_t cp;
-  char32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    extra = 1, cp = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    extra = 2, cp = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    extra = 3, cp = b0 & 0x07, min = 0x10000;
-  } else {
+  const std::size_t length = utf8SequenceLength(p, i, s.size());
+  if (length == 0) {
     ++i;
     return kReplacement;
   }
-  if (i + static_cast<std::size_t>(extra) >= s.size()) {
-    ++i;
-    return kReplacement;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return kReplacement;
-  }
-  i += static_cast<std::size_t>(extra) + 1;
+  // The lead byte keeps 5, 4 or 3 bits for a sequence of 2, 3 or 4 bytes.
+  char32_t cp = b0 & (0x7Fu >> length);
+  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (p[i + k] & 0x3Fu);
+  i += length;
   return cp;
 }
 
@@ -271,17 +251,11 @@ std::string toLowerCase(std::string_view s) {
 }
 
 bool isValidUtf8(std::string_view bytes) noexcept {
-  std::size_t i = firstNonAscii(bytes);
-  while (i < bytes.size()) {
-    const auto b0 = static_cast<unsigned char>(bytes[i]);
-    if (b0 < 0x80) {
-      ++i;
-      continue;
-    }
-    const std::size_t at = i;
-    const char32_t c = decodeAt(bytes, i);
-    // decodeAt turns a bad sequence into one replacement byte-step; a real U+FFFD takes three bytes.
-    if (c == kReplacement && i - at != 3) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t i = firstNonAscii(bytes); i < bytes.size();) {
+    const std::size_t length = utf8SequenceLength(p, i, bytes.size());
+    if (length == 0) return false;
+    i += length;
   }
   return true;
 }

@@ -61,6 +61,36 @@ constexpr bool isHexDigit(char c) noexcept { return hexDigitValue(c) >= 0; }
 // True when `bytes` is well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(std::string_view bytes) noexcept;
 
+// The length, 1 to 4, of the well-formed UTF-8 sequence that starts at p[i] of a text of `size` bytes
+// (i < size); 0 when none starts there: an overlong form, a surrogate, a code point past U+10FFFF, or a bad
+// or missing continuation byte. Inline, since text checks call it for every character that is not ASCII;
+// the bounds of the second byte follow from the lead byte, so no code point is assembled.
+inline std::size_t utf8SequenceLength(const unsigned char* p, std::size_t i, std::size_t size) noexcept {
+  const unsigned c = p[i];
+  if (c < 0x80) return 1;
+  std::size_t length;
+  unsigned low = 0x80;
+  unsigned high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (size - i < length || p[i + 1] < low || p[i + 1] > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if ((p[i + k] & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
 // Each byte taken as the code point of the same value, encoded as UTF-8.
 std::string latin1ToUtf8(std::string_view bytes);
 

@@ -164,12 +164,10 @@ struct ReadResult {
 
 // Splits a tab-separated line that holds no quote into `row` (its old content gone): fields end at tabs
 // only, and a tab at the very end opens no further field. `checked` turns false at the first cell that may
-// change on conversion; `textBytes` gets the memory the fields' texts take beside the fields. Throws
-// CSV::TooManyFields before the row would hold more than `maxFields`.
+// change on conversion. Throws CSV::TooManyFields before the row would hold more than `maxFields`.
 void splitPlainTabs(std::string_view line, std::vector<std::string>& row, bool& checked,
-                    std::uint64_t& textBytes, std::size_t maxFields) {
+                    std::size_t maxFields) {
   row.clear();
-  textBytes = 0;
   const char* p = line.data();
   const char* const end = p + line.size();
   while (p < end) {
@@ -179,7 +177,6 @@ void splitPlainTabs(std::string_view line, std::vector<std::string>& row, bool& 
     // A field of such a line holds no tab or line break, so only its ends are checked.
     checked = checked && !detail::mayNeedConversion(std::string_view(p, length), true);
     if (row.size() >= maxFields) throw CSV::TooManyFields{};
-    textBytes += textHeapBytes(length);
     row.emplace_back(p, length);
     p = q == end ? end : q + 1;
   }
@@ -210,11 +207,12 @@ class KeptRows {
   KeptRows(const std::string& path, std::uint64_t memoryLimit, Sheet::Data& data)
       : path_(path), memory_(memoryLimit), data_(data) {}
 
-  // Moves `row`, whose texts take `textBytes` beside its cells, into the rows, and leaves it empty with
-  // room for as many fields. Throws qv::FormatException naming `line` past the budget.
-  void keep(std::vector<std::string>& row, std::uint64_t textBytes, std::size_t line,
-            const FileLines& lines) {
+  // Moves `row` into the rows, and leaves it empty with room for as many fields. Throws
+  // qv::FormatException naming `line` past the budget.
+  void keep(std::vector<std::string>& row, std::size_t line, const FileLines& lines) {
     const std::size_t width = row.size();
+    std::uint64_t textBytes = 0;  // what the texts take beside the cells
+    for (const std::string& field : row) textBytes += textHeapBytes(field.size());
     const std::size_t widest = std::max(widest_, width);
     const std::uint64_t rows = data_.size();
     // This row's cells and the columns the earlier rows gain.
@@ -253,7 +251,6 @@ ReadResult readRowsAs(const std::string& path, Encoding encoding, const CSV& csv
   bool keep = true;
   std::size_t lineNumber = 0;
   std::vector<std::string> row;
-  std::uint64_t textBytes = 0;
   std::string_view line;
   const bool tabs = &csv == &CSV::tab();
   try {
@@ -262,15 +259,13 @@ ReadResult readRowsAs(const std::string& path, Encoding encoding, const CSV& csv
       // A tab-separated line without a quote has no tab or line break inside its fields, and cannot
       // leave a row open.
       if (tabs && std::memchr(line.data(), csv.quote(), line.size()) == nullptr) {
-        splitPlainTabs(line, row, result.checkedCells, textBytes, limits.maxColumns);
+        splitPlainTabs(line, row, result.checkedCells, limits.maxColumns);
       } else if (!assembler.feed(line, row)) {
         continue;
       } else if (keep) {
         // Cells are checked here, while they are in the cache, rather than in a second pass by the sheet.
-        textBytes = 0;
-        for (const std::string& cell : row) {
-          result.checkedCells = result.checkedCells && !detail::mayNeedConversion(cell);
-          textBytes += textHeapBytes(cell.size());
+        for (std::size_t i = 0; result.checkedCells && i < row.size(); ++i) {
+          result.checkedCells = !detail::mayNeedConversion(row[i]);
         }
       }
       if (result.rows++ == 0) {
@@ -281,7 +276,7 @@ ReadResult readRowsAs(const std::string& path, Encoding encoding, const CSV& csv
           data.shrink_to_fit();
         }
       }
-      if (keep) kept.keep(row, textBytes, lineNumber, lines);
+      if (keep) kept.keep(row, lineNumber, lines);
     }
     assembler.finish();
   } catch (const CSV::TooManyFields&) {

@@ -73,6 +73,7 @@ TEST(DecodeLimitsTest, LimitsFollowTheSizeOnDisk) {
   EXPECT_EQ(mid.inflatedBytes, std::uint64_t{1000} << 20);
   EXPECT_EQ(mid.memoryBytes, std::uint64_t{2000} << 20);
   const DecodeLimits huge = DecodeLimits::forInputSize(UINT64_MAX / 2);
+  EXPECT_EQ(huge.inflatedBytes, UINT64_MAX);
   EXPECT_EQ(huge.memoryBytes, detail::kMaxMemoryBytes);
   EXPECT_EQ(huge.sheets, detail::kMaxWorkbookSheets);
   EXPECT_EQ(detail::memoryBudgetFor(detail::kMaxMemoryBytes / detail::kMemoryBytesPerInputByte + 1),

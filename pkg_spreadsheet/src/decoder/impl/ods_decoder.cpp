@@ -39,12 +39,6 @@ std::int64_t repeatForPlace(pugi::xml_node node, const char* name) {
   return std::max<std::int64_t>(text::parseInt(*value).value_or(1), 0);
 }
 
-// The memory a value's text takes beside the value itself.
-std::uint64_t textBytesOf(const CellValue& value) {
-  const auto* text = std::get_if<std::string>(&value);
-  return text ? detail::textHeapBytes(text->size()) : 0;
-}
-
 }  // namespace
 
 // What one table being decoded needs beside the table: its limits and its share of the cell styles.
@@ -255,7 +249,7 @@ OdsDecoder::DecodedRow OdsDecoder::decodeRow(pugi::xml_node row, TableState& sta
       continue;
     }
     state.guard.checkRowGrowth(static_cast<std::int64_t>(values.size()), repeat);
-    const std::uint64_t text = textBytesOf(cellValues[i]);
+    const std::uint64_t text = detail::textHeapBytes(cellValues[i]);
     if (text > 0) budget_.charge(text * static_cast<std::uint64_t>(repeat));
     decoded.textBytes += text * static_cast<std::uint64_t>(repeat);
     appendCopies(values, static_cast<std::size_t>(repeat - 1), cellValues[i]);

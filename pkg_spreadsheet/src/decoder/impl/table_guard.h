@@ -36,7 +36,7 @@ class TableGuard {
     checkRowLength(length);
     const auto rows = static_cast<std::uint64_t>(count);
     const auto cells = rows * static_cast<std::uint64_t>(length);
-    budget_.charge(rows * kDecodedRowBytes + cells * kDecodedCellBytes);
+    budget_.charge(decodedRowsBytes(rows, cells));
     cells_ += cells;
   }
 

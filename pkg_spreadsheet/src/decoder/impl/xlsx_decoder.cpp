@@ -327,13 +327,10 @@ void XlsxDecoder::parseTable(pugi::xml_node sheet, DecodedMembers& decoded) {
     const SpreadsheetTable& original = tables_[source].second;
     budget_.setPlace(member, name);
     const auto rows = static_cast<std::uint64_t>(original.rows.size());
-    budget_.charge(rows * (detail::kDecodedRowBytes +
-                           static_cast<std::uint64_t>(original.maxCols) * detail::kDecodedCellBytes));
+    budget_.charge(detail::decodedRowsBytes(rows, rows * static_cast<std::uint64_t>(original.maxCols)));
     std::uint64_t text = 0;
     for (const auto& row : original.rows) {
-      for (const CellValue& value : row) {
-        if (const auto* cell = std::get_if<std::string>(&value)) text += detail::textHeapBytes(cell->size());
-      }
+      for (const CellValue& value : row) text += detail::textHeapBytes(value);
     }
     budget_.charge(text);
     SpreadsheetTable copy = copyOfTable(original);
@@ -446,8 +443,7 @@ void XlsxDecoder::parseCell(pugi::xml_node cell, TableState& state, std::vector<
 
   CellValue value = cellValue(cell, attributes);
   // Every text a cell holds counts, a shared string's copy included: one shared string can fill many cells.
-  if (const auto* text = std::get_if<std::string>(&value))
-    budget_.charge(detail::textHeapBytes(text->size()));
+  if (const std::uint64_t text = detail::textHeapBytes(value)) budget_.charge(text);
   values.push_back(std::move(value));
   styles.push_back(cellStyle(attributes.styleIndex, state));
   state.guard.checkRowLength(static_cast<std::int64_t>(values.size()));
