@@ -16,11 +16,13 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pkg_core/src/exceptions/errors.h"
 #include "pkg_core/src/filesystem/file_io.h"
 #include "pkg_core/src/filesystem/platform_file.h"
+#include "test_support/error_of.h"
 #include "test_support/temp_dir.h"
 
 namespace qv {
@@ -81,13 +83,9 @@ class Umask {
 };
 
 // The message of the qv::FileSystemException that `write` throws, or "written" when it throws none.
-std::string errorOf(const std::function<void()>& write) {
-  try {
-    write();
-  } catch (const FileSystemException& e) {
-    return e.message();
-  }
-  return "written";
+template <typename F>
+std::string errorOf(F&& write) {
+  return test::errorOf<FileSystemException>(std::forward<F>(write), "written");
 }
 
 // errorOf writing `bytes` to `path` atomically.

@@ -3,21 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <utility>
 
 #include "pkg_core/pkg_core.h"
+#include "test_support/error_of.h"
 
 namespace qv {
 namespace {
 
 using Row = CSV::Row;
 
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "";
+template <typename F>
+std::string errorOf(F&& f) {
+  return test::errorOf<Exception>(std::forward<F>(f), "");
 }
 
 std::vector<Row> allRows(const CSV& csv, const std::vector<std::string>& lines) {

@@ -14,6 +14,7 @@
 #include "pkg_core/pkg_core.h"
 #include "pkg_spreadsheet/src/decoder/impl/decode_budget.h"
 #include "pkg_spreadsheet/src/memory_budget.h"
+#include "test_support/error_of.h"
 #include "test_support/office_skeleton.h"
 #include "test_support/temp_dir.h"
 
@@ -44,15 +45,7 @@ class SpreadsheetTest : public ::testing::Test {
   const fs::path old_ = fs::current_path();
 };
 
-template <typename E, typename F>
-std::string errorOf(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "<none>";
-}
+using test::errorOf;
 
 TEST_F(SpreadsheetTest, ConstructionChecksTheExtension) {
   EXPECT_EQ(Spreadsheet::getSupportedFileExtensions(),
