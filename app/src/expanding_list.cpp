@@ -35,7 +35,7 @@ Row converted(const Row& row) {
 
 // A copy of `row`, with `label` in the label cell when it is not empty.
 Row copyOf(const Row& row, std::string label = {}) {
-  Row copy = copyByAssignment(row);
+  Row copy = copyByConstruction(row);
   if (!label.empty()) copy[kLabel] = std::move(label);
   return copy;
 }

@@ -233,7 +233,7 @@ std::vector<std::string> Sheet::getRow(std::int64_t row) const {
   const Data& d = tables_->data_;
   if (row < 0) return std::vector<std::string>(static_cast<std::size_t>(getColumnCount()));
   if (static_cast<std::uint64_t>(row) >= d.size()) throw RangeError(rangeMessage("Invalid row: ", row));
-  return copyByAssignment(d[static_cast<std::size_t>(row)]);
+  return copyByConstruction(d[static_cast<std::size_t>(row)]);
 }
 
 std::string Sheet::toString() const {
