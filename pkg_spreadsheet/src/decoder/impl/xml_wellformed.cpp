@@ -72,8 +72,29 @@ bool checkCharacters(const unsigned char* p, std::size_t from, std::size_t to, s
       ++i;
       continue;
     }
-    const std::size_t length = text::utf8SequenceLength(p, i, size);
-    if (length == 0) return false;
+    // text::utf8SequenceLength, written out: through the shared helper this function compiles to about 5 %
+    // more instructions on plain markup, which every member's bytes pass through. The bounds of the second
+    // byte depend on the lead byte; later bytes are 80 to BF.
+    std::size_t length;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (size - i < length || p[i + 1] < low || p[i + 1] > high) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    }
     if (c == 0xEF && p[i + 1] == 0xBF && p[i + 2] >= 0xBE && check.nonXmlChar == kNone) {
       check.nonXmlChar = i;
       check.code = 0xFF00u | (0xC0u + (p[i + 2] & 0x3Fu));
